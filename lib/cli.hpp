@@ -1,0 +1,30 @@
+// Command-line conventions shared by the three programs: exit statuses,
+// one-line error messages, integer arguments.
+#pragma once
+
+#include <string>
+
+// Exit statuses of every program of the system.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitBadArgument = 2,  // a count or option on the command line is out of range
+    kExitInputOpen = 3,    // an input file is missing or cannot be read
+    kExitInputData = 4,    // an input file ends early, holds a bad token or a value out of range
+    kExitOutputOpen = 5,   // the output directory is missing or an output file cannot be created
+    kExitWriteFailed = 6,  // writing an output file failed during the run
+    kExitUsage = 99,       // command line too short (usage message on standard output)
+};
+
+// Writes "program: message" and a newline to standard error and exits.
+[[noreturn]] void fail(const char* program, int status, const std::string& message);
+
+// A decimal integer read from the leading characters of s, by strtol rules
+// (leading blanks, optional sign, digits; the rest ignored; no digits gives
+// 0), clamped to the range of int.
+int arg_int(const char* s);
+
+// True when the argument is exactly the given flag (for --help, --version).
+bool arg_is(const char* arg, const char* flag);
+
+// True when path names an existing directory.
+bool is_directory(const std::string& path);

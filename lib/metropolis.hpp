@@ -1,0 +1,15 @@
+// The acceptance rule every Metropolis step shares.
+#pragma once
+
+#include <cmath>
+#include <cstdlib>
+
+// Accept exactly when u < exp(log_ratio): equality rejects, and a ratio that
+// is not a number rejects (every comparison with NaN is false).
+inline bool accepts(double log_ratio, double u) { return u < std::exp(log_ratio); }
+
+// Draws the one uniform of a Metropolis decision and applies the rule.
+inline bool metropolis_accept(double log_ratio) {
+    const double u = drand48();
+    return accepts(log_ratio, u);
+}

@@ -1,0 +1,17 @@
+// Partial credit probabilities, cumulative sums and the log-normal density.
+// Pure functions: no state, no random draws, no heap storage.
+#pragma once
+
+#include "records.hpp"
+
+// out[i] = x[0] + ... + x[i], added left to right. n <= 0 writes nothing.
+void cumsum(int n, const double* x, double* out);
+
+// prob[k] = P(X = k | theta) under the partial credit model, k = 0..ncat-1.
+void pcm(Quest q, double theta, double* prob);
+
+// The entry k that pcm would write, bit for bit.
+double prob_calc(Quest q, double theta, int k);
+
+// Density at x > 0 of a variable whose log is normal(mu, sigma^2).
+double lognorm_dens(double x, double mu, double sigma);

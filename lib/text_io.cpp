@@ -1,0 +1,124 @@
+#include "text_io.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+bool open_in(TokenFile& in, const std::string& path) {
+    in.path = path;
+    in.tokens = 0;
+    in.f = std::fopen(path.c_str(), "r");
+    return in.f != nullptr;
+}
+
+void close_in(TokenFile& in) {
+    if (in.f != nullptr)
+        std::fclose(in.f);
+    in.f = nullptr;
+}
+
+static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Reads the next whitespace-delimited token into in.last.
+static Token next_token(TokenFile& in) {
+    in.last.clear();
+    int c = getc_unlocked(in.f);
+    while (c != EOF && is_space(c))
+        c = getc_unlocked(in.f);
+    while (c != EOF && !is_space(c)) {
+        in.last.push_back(static_cast<char>(c));
+        c = getc_unlocked(in.f);
+    }
+    if (std::ferror(in.f))
+        return Token::error;
+    if (in.last.empty())
+        return Token::end;
+    ++in.tokens;
+    return Token::ok;
+}
+
+Token next_int(TokenFile& in, int& value) {
+    const Token t = next_token(in);
+    if (t != Token::ok)
+        return t;
+    const char* s = in.last.c_str();
+    const char* digits = (*s == '+' || *s == '-') ? s + 1 : s;
+    if (*digits < '0' || *digits > '9')
+        return Token::bad;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s, &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return Token::bad;
+    value = static_cast<int>(v);
+    return Token::ok;
+}
+
+Token next_real(TokenFile& in, double& value) {
+    const Token t = next_token(in);
+    if (t != Token::ok)
+        return t;
+    const char* s = in.last.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    // strtod also takes hexadecimal, inf and nan; a data file holds decimals.
+    if (end == s || *end != '\0' || !std::isfinite(v) || in.last.find_first_of("xXiInN") != std::string::npos)
+        return Token::bad;
+    value = v;
+    return Token::ok;
+}
+
+bool open_out(OutFile& out, const std::string& path, unsigned perms) {
+    out.path = path;
+    out.error = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(perms));
+    if (fd < 0)
+        return false;
+    out.f = ::fdopen(fd, "w");
+    if (out.f == nullptr) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+OutFile stream_out(std::FILE* f, const char* name) {
+    OutFile out;
+    out.f = f;
+    out.path = name;
+    return out;
+}
+
+static void note(OutFile& out, int rc) {
+    if (rc < 0 && out.error == 0)
+        out.error = errno != 0 ? errno : EIO;
+}
+
+bool close_out(OutFile& out) {
+    if (out.f == nullptr)
+        return out.error == 0;
+    note(out, std::fflush(out.f) == 0 ? 0 : -1);
+    if (std::ferror(out.f) && out.error == 0)
+        out.error = EIO;
+    if (out.f != stdout && out.f != stderr)
+        note(out, std::fclose(out.f) == 0 ? 0 : -1);
+    out.f = nullptr;
+    return out.error == 0;
+}
+
+void put(OutFile& out, double v, int precision) { note(out, std::fprintf(out.f, "%.*g", precision, v)); }
+void put(OutFile& out, int v) { note(out, std::fprintf(out.f, "%d", v)); }
+void put(OutFile& out, long v) { note(out, std::fprintf(out.f, "%ld", v)); }
+void put(OutFile& out, const char* s) { note(out, std::fputs(s, out.f)); }
+void put(OutFile& out, const std::string& s) { put(out, s.c_str()); }
+
+void end_line(OutFile& out) {
+    note(out, std::fputc('\n', out.f) == EOF ? -1 : 0);
+    note(out, std::fflush(out.f) == 0 ? 0 : -1);
+}

@@ -1,0 +1,52 @@
+// Whitespace-separated input with positions for error messages, and line
+// output in the system's number format with write-failure detection.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// ---- input -------------------------------------------------------------
+
+struct TokenFile {
+    std::FILE* f = nullptr;
+    std::string path;
+    long tokens = 0;       // tokens read so far
+    std::string last;      // text of the last token read (for messages)
+};
+
+enum class Token { ok, end, bad, error };  // read, end of file, not a number, read error
+
+// Opens path for reading; false (errno set) when it cannot be opened.
+bool open_in(TokenFile& in, const std::string& path);
+void close_in(TokenFile& in);
+
+// Next token as a decimal integer (optional sign, digits, nothing else) in
+// the range of int.
+Token next_int(TokenFile& in, int& value);
+// Next token as a real number (decimal, optional exponent, nothing else).
+Token next_real(TokenFile& in, double& value);
+
+// ---- output ------------------------------------------------------------
+
+struct OutFile {
+    std::FILE* f = nullptr;
+    std::string path;
+    int error = 0;  // errno of the first failed write, 0 while all is well
+};
+
+// Creates or truncates path with permission bits perms (reduced by the
+// umask); false (errno set) when it cannot be created.
+bool open_out(OutFile& out, const std::string& path, unsigned perms = 0666);
+// An OutFile that writes to an already open stream (standard output).
+OutFile stream_out(std::FILE* f, const char* name);
+// Flushes and closes; false when any write to the file failed.
+bool close_out(OutFile& out);
+
+// A real in %g form with the given significant digits (6 by default).
+void put(OutFile& out, double v, int precision = 6);
+void put(OutFile& out, int v);
+void put(OutFile& out, long v);
+void put(OutFile& out, const char* s);
+void put(OutFile& out, const std::string& s);
+// A newline, then a flush, so that the file is complete up to this line.
+void end_line(OutFile& out);

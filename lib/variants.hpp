@@ -1,0 +1,23 @@
+// Everything in which the two estimators differ that the shared library or
+// both main routines need to know, in one place.
+#pragma once
+
+#include <array>
+
+#include "records.hpp"
+#include "updates.hpp"
+
+struct EstimatorVariant {
+    AssertSite storage_site;      // header and lines the storage assertion names
+    PopulationPrior population;   // population step
+    double pop_var_start;         // starting population variance
+    std::array<int, 5> monitored; // examinees written to theta.out, in order
+};
+
+// gradex: mean and variance drawn, inverse-gamma(1, 1) prior on the variance.
+inline constexpr EstimatorVariant kRaterMode{
+    {"PCM.hpp", 20, 101}, {1.0, true}, 5.0, {419, 394, 285, 367, 51}};
+
+// gradex-mc: variance only, inverse-gamma(3, 1) prior; the mean stays 0.
+inline constexpr EstimatorVariant kMixedFormat{
+    {"PCMMC.hpp", 16, 99}, {3.0, false}, 0.444, {0, 1, 13, 3796, 128}};

@@ -1,0 +1,35 @@
+// Running the programs in scratch folders from tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status = -1;   // exit status, or 128 + signal number
+    std::string out;   // standard output
+    std::string err;   // standard error
+};
+
+// Runs argv[0] (a path) with the given arguments in folder dir, feeding
+// input to its standard input, and waits for it.
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                      const std::string& input = "");
+
+// A fresh empty folder below the system's temporary folder, removed with
+// everything in it when the object goes away.
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& text);
+// The lines of a text, without their newlines; a last line without a
+// newline counts as a line.
+std::vector<std::string> split_lines(const std::string& text);
+// The fields of a line separated by one character (empty fields kept).
+std::vector<std::string> split_on(const std::string& line, char sep);
