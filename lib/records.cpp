@@ -1,5 +1,6 @@
 #include "records.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,10 @@ Storage::~Storage() {
         std::free(p);
 }
 
-void* storage_take(Storage& s, std::size_t bytes) {
+void* storage_take(Storage& s, std::size_t count, std::size_t size) {
+    if (size != 0 && count > SIZE_MAX / size)
+        return nullptr;
+    const std::size_t bytes = count * size;
     void* p = std::malloc(bytes > 0 ? bytes : 1);
     if (p != nullptr)
         s.blocks.push_back(p);

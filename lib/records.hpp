@@ -30,8 +30,9 @@ struct Storage {
     ~Storage();
 };
 
-// Obtains `bytes` bytes (at least one) owned by `s`; null when exhausted.
-void* storage_take(Storage& s, std::size_t bytes);
+// Obtains count elements of size bytes each (at least one byte) owned by
+// `s`; null when storage is exhausted or the size does not fit in memory.
+void* storage_take(Storage& s, std::size_t count, std::size_t size);
 
 // Prints the standard assertion message for `expr` at header:line in
 // function `op` and aborts the process.
@@ -61,7 +62,7 @@ struct Mat {
         ncol = cols;
         const std::size_t count =
             static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(cols > 0 ? cols : 0);
-        elem = static_cast<Type*>(storage_take(s, count * sizeof(Type)));
+        elem = static_cast<Type*>(storage_take(s, count, sizeof(Type)));
         if (elem == nullptr)
             fail_assertion("elem!=0", s.site.header, s.site.mat2_line, MatOpText<Type>::text);
     }
@@ -77,7 +78,7 @@ struct Quest {
     void SetNcat(Storage& s, int n) {
         ncat = n;
         const std::size_t count = static_cast<std::size_t>(n > 1 ? n - 1 : 0);
-        gamma = static_cast<double*>(storage_take(s, count * sizeof(double)));
+        gamma = static_cast<double*>(storage_take(s, count, sizeof(double)));
         if (gamma == nullptr)
             fail_assertion("gamma!=0", s.site.header, s.site.setncat_line, "void Quest::SetNcat (int)");
     }
