@@ -1,0 +1,25 @@
+// The command line of gradex: the data file and the run's sizes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Sizes of the run, fixed from the command line.
+struct RunSize {
+    std::string filename;   // data file
+    int nresp = 0;          // examinees
+    int nquest = 0;         // items
+    std::vector<int> ncat;  // category count of each item
+    int nrater = 0;         // raters
+    int nmode = 0;          // rating modes, coded 1..nmode (0 = no mode recorded)
+    int nsim = 0;           // sweeps
+    int maxncat = 0;        // largest category count; every rating kernel is maxncat x maxncat
+};
+
+// The name every message of the program starts with.
+inline constexpr const char* kProgram = "gradex";
+
+// Reads the command line. Prints the usage line and exits with status 99
+// when it is too short; handles --help and --version; refuses counts out of
+// range with a one-line message before anything reaches standard output.
+RunSize parse_command_line(int argc, char** argv);

@@ -1,0 +1,28 @@
+// The moves of the raters' shifts and spreads. The raters form two fixed
+// groups, 0..6 and 7..nrater-1; a move changes one kind of parameter of every
+// rater of a group at once, and the group's last rater absorbs the others'
+// moves, so each group keeps the sum of its shifts and the product of its
+// spreads.
+#pragma once
+
+#include "command_line.hpp"
+#include "data_file.hpp"
+#include "sampler_state.hpp"
+
+struct RaterGroup {
+    int first;      // first rater of the group
+    int absorbing;  // last rater of the group; raters first..absorbing-1 move freely
+};
+
+inline RaterGroup first_rater_group() { return {0, 6}; }
+inline RaterGroup second_rater_group(int nrater) { return {7, nrater - 1}; }
+
+// Shift move of a group: a normal random walk for each free rater (one rnorm
+// each, in rater order), normal(0, 10) prior on the free raters, then one
+// uniform. On acceptance the group's phi and kernels of modes 1..nmode change.
+void update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
+
+// Spread move of a group: a log-normal random walk for each free rater (one
+// rnorm each), log-normal prior (log psi normal(0, 10)) with the Hastings
+// correction, then one uniform.
+void update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);

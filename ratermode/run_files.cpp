@@ -1,0 +1,184 @@
+#include "run_files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli.hpp"
+#include "variants.hpp"
+
+namespace {
+
+const char* const kFolder = "outputr";
+
+void open_or_stop(OutFile& f, const char* name) {
+    const std::string path = std::string(kFolder) + "/" + name;
+    if (!open_out(f, path, 0664))
+        fail(kProgram, kExitOutputOpen, path + ": cannot create: " + std::strerror(errno));
+}
+
+void write_summary(OutFile& o, const RunSize& size) {
+    put(o, "Data in ");
+    put(o, size.filename);
+    end_line(o);
+    put(o, size.nresp);
+    put(o, " Responses on");
+    end_line(o);
+    put(o, size.nquest);
+    put(o, " Questions by");
+    end_line(o);
+    put(o, size.nrater);
+    put(o, " Raters scored");
+    end_line(o);
+    put(o, "in ");
+    put(o, size.nmode);
+    put(o, " Modes");
+    end_line(o);
+    for (int q = 0; q < size.nquest; ++q) {
+        put(o, "0-");
+        put(o, size.ncat[q] - 1);
+        end_line(o);
+    }
+    put(o, size.nsim);
+    put(o, " Simulations");
+    end_line(o);
+}
+
+// Counts a change of a recorded parameter (a value that is not a number
+// always counts as changed).
+void count_move(double value, double& last, int& moves) {
+    if (value != last) {
+        ++moves;
+        last = value;
+    }
+}
+
+void put_rates(OutFile& o, const std::vector<int>& moves, int from, int nsim) {
+    for (std::size_t i = static_cast<std::size_t>(from); i < moves.size(); ++i) {
+        put(o, static_cast<double>(moves[i]) / nsim);
+        put(o, "  ");
+    }
+    end_line(o);
+}
+
+}  // namespace
+
+void require_output_folder() {
+    if (!is_directory(kFolder))
+        fail(kProgram, kExitOutputOpen, std::string(kFolder) + ": no such directory (create it before the run)");
+}
+
+RunFiles create_run_files(const RunSize& size, std::time_t start) {
+    RunFiles f;
+    f.start = start;
+    f.out = stream_out(stdout, "standard output");
+    write_summary(f.out, size);
+    open_or_stop(f.log, "log.out");
+    open_or_stop(f.theta, "theta.out");
+    open_or_stop(f.gamma, "gamma.out");
+    open_or_stop(f.beta, "beta.out");
+    open_or_stop(f.mu_sig_rater, "mu_sig_rater.out");
+    open_or_stop(f.mode, "mode.out");
+    put(f.log, "Program started at ");
+    put(f.log, std::ctime(&start));
+    end_line(f.log);
+    write_summary(f.log, size);
+    return f;
+}
+
+void write_progress(RunFiles& f, int it) {
+    if (it % 10 == 9) {
+        put(f.log, it + 1);
+        end_line(f.log);
+    }
+}
+
+void write_item(RunFiles& f, const Quest& item) {
+    for (int j = 0; j < item.ncat - 1; ++j) {
+        put(f.gamma, item.gamma[j]);
+        put(f.gamma, "\t");
+    }
+    end_line(f.gamma);
+    put(f.beta, item.beta);
+    put(f.beta, "\t");
+}
+
+void end_beta_line(RunFiles& f) { end_line(f.beta); }
+
+void write_population(RunFiles& f, const SamplerState& s) {
+    put(f.mu_sig_rater, s.pop_var);
+    put(f.mu_sig_rater, " ");
+    put(f.mu_sig_rater, s.pop_mean);
+    put(f.mu_sig_rater, " ");
+}
+
+void write_rater_pairs(RunFiles& f, SamplerState& s, int first, int last) {
+    for (int k = first; k <= last; ++k) {
+        put(f.mu_sig_rater, s.phi[k]);
+        put(f.mu_sig_rater, " ");
+        put(f.mu_sig_rater, s.psi[k]);
+        put(f.mu_sig_rater, " ");
+        count_move(s.psi[k], s.last_psi[k], s.moves_psi[k]);
+        count_move(s.phi[k], s.last_phi[k], s.moves_phi[k]);
+    }
+}
+
+void end_rater_line(RunFiles& f) { end_line(f.mu_sig_rater); }
+
+void write_mode_pair(RunFiles& f, SamplerState& s, int m) {
+    put(f.mode, s.mode_shift[m]);
+    put(f.mode, " ");
+    put(f.mode, s.mode_spread[m]);
+    put(f.mode, " ");
+    count_move(s.mode_shift[m], s.last_shift[m], s.moves_shift[m]);
+    count_move(s.mode_spread[m], s.last_spread[m], s.moves_spread[m]);
+}
+
+void end_mode_line(RunFiles& f) { end_line(f.mode); }
+
+void write_theta(RunFiles& f, const SamplerState& s) {
+    const int nresp = static_cast<int>(s.theta.size());
+    bool first = true;
+    for (int e : kRaterMode.monitored) {
+        if (e >= nresp)
+            continue;
+        if (!first)
+            put(f.theta, " ");
+        put(f.theta, s.theta[e]);
+        first = false;
+    }
+    end_line(f.theta);
+}
+
+void stop_on_write_failure(RunFiles& f) {
+    for (OutFile* o : {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out})
+        if (o->error != 0)
+            fail(kProgram, kExitWriteFailed, o->path + ": write failed: " + std::strerror(o->error));
+}
+
+int write_run_end(RunFiles& f, const SamplerState& s, const RunSize& size) {
+    put_rates(f.out, s.moves_phi, 0, size.nsim);
+    end_line(f.out);
+    put_rates(f.out, s.moves_psi, 0, size.nsim);
+    end_line(f.out);
+    put_rates(f.out, s.moves_shift, 1, size.nsim);
+    end_line(f.out);
+    put_rates(f.out, s.moves_spread, 1, size.nsim);
+
+    const std::time_t end = std::time(nullptr);
+    put(f.log, "Program lasted for ");
+    put(f.log, std::difftime(end, f.start) / 60.0, 3);
+    put(f.log, " minutes and ended at ");
+    put(f.log, std::ctime(&end));
+
+    int status = kExitOk;
+    for (OutFile* o : {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out}) {
+        const std::string path = o->path;
+        if (!close_out(*o) && status == kExitOk) {
+            std::fprintf(stderr, "%s: %s: write failed: %s\n", kProgram, path.c_str(), std::strerror(o->error));
+            status = kExitWriteFailed;
+        }
+    }
+    return status;
+}
