@@ -1,0 +1,41 @@
+// gradex-sim: draws a data set with known true parameters for one of the
+// two estimators and writes it, its truth and the command to run on it.
+#include <cstdio>
+
+#include "cli.hpp"
+#include "mixed_set.hpp"
+#include "options.hpp"
+#include "rater_set.hpp"
+#include "writers.hpp"
+
+int main(int argc, char** argv) {
+    const ParsedCommand cmd = parse_command_line(argc, argv);
+    switch (cmd.result) {
+        case ParseResult::help:
+            std::fputs(help_text(), stdout);
+            return kExitOk;
+        case ParseResult::version:
+            std::puts("gradex-sim " GRADEX_VERSION);
+            return kExitOk;
+        case ParseResult::usage:
+            std::fputs(help_text(), stdout);
+            return kExitUsage;
+        case ParseResult::error:
+            fail(kProgram, kExitBadArgument, cmd.message);
+        case ParseResult::run:
+            break;
+    }
+    const SimOptions& o = cmd.options;
+    RandomStream rs(o.seed);
+    if (o.kind == SetKind::rater) {
+        const RaterSet set = draw_rater_set(o, rs);
+        make_output_folder(o.out);
+        write_rater_set(o, set);
+    } else {
+        const MixedSet set = draw_mixed_set(o, rs);
+        make_output_folder(o.out);
+        write_mixed_set(o, set);
+    }
+    std::puts(estimator_command(o).c_str());
+    return std::fflush(stdout) == 0 ? kExitOk : kExitWriteFailed;
+}

@@ -1,0 +1,47 @@
+// Command line of gradex-sim: the kind of set, its sizes and the seed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class SetKind { rater, mixed };
+
+struct SimOptions {
+    SetKind kind = SetKind::rater;
+    std::string out;                // output folder
+    int examinees = 500;
+    int items = 4;                  // rated items
+    std::vector<int> categories;    // one count per rated item
+    int raters = 10;
+    int raters_per_answer = 2;
+    std::uint64_t seed = 1;
+    int sweeps = 1000;              // only written into the estimator command
+    int modes = 2;                  // rater sets
+    int mc_items = 10;              // mixed sets
+    double mc_missing = 0.05;       // mixed sets: rate of missing answers
+    int covariates = 2;             // mixed sets: design columns besides the intercept
+};
+
+enum class ParseResult { run, help, version, usage, error };
+
+struct ParsedCommand {
+    ParseResult result = ParseResult::error;
+    SimOptions options;
+    std::string message;  // the error, for ParseResult::error
+};
+
+// Reads and checks the whole command line. Every value that would give a
+// set the estimators cannot take is an error with a one-line message.
+ParsedCommand parse_command_line(int argc, const char* const* argv);
+
+// Largest values the options accept.
+inline constexpr int kMaxCategories = 30;
+inline constexpr int kMaxCount = 1000000;
+inline constexpr long long kMaxScores = 100000000;  // examinees x items x raters
+// The rater-mode estimator records examinee 419 in every sweep.
+inline constexpr int kMinRaterExaminees = 420;
+// Its two rater groups are raters 0..6 and 7..nrater-1.
+inline constexpr int kMinRaterRaters = 8;
+
+const char* help_text();
