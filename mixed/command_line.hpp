@@ -1,0 +1,33 @@
+// The positional command line of gradex-mc, its checks, and the run summary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text_io.hpp"
+
+inline constexpr const char* kProgram = "gradex-mc";
+
+// The sizes of a run, as given on the command line, and what follows from them.
+struct RunSize {
+    std::string filename;    // constructed-response data file, as typed
+    int nresp = 0;           // examinees
+    int nquest = 0;          // constructed-response items
+    std::vector<int> ncat;   // category count of each constructed-response item
+    int nrater = 0;          // stated rater count, shown in the summary only
+    int nmc = 0;             // multiple-choice items
+    int drow = 0;            // design rows: the raters of the model
+    int dcol = 0;            // design columns: covariates per rater
+    int nsim = 0;            // sweeps
+    int nitem = 0;           // nquest + nmc
+    int maxncat = 0;         // largest constructed-response category count (0 without any)
+};
+
+// Reads the command line. --help and --version print and exit 0; a command
+// line that is too short prints the usage message on standard output and
+// exits with status 99; a count outside what the model can run exits with
+// kExitBadArgument. Nothing is opened or written before these checks.
+RunSize parse_command_line(int argc, char** argv);
+
+// The run summary, one line per entry, each ended and flushed.
+void write_run_summary(OutFile& out, const RunSize& size);

@@ -1,0 +1,196 @@
+#include "input.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli.hpp"
+#include "regression.hpp"
+#include "text_io.hpp"
+
+namespace {
+
+void open_or_fail(TokenFile& in, const std::string& path) {
+    if (!open_in(in, path))
+        fail(kProgram, kExitInputOpen, path + ": cannot open (" + std::strerror(errno) + ")");
+}
+
+// Ends the run for a token that could not be read; `where` describes the
+// position of the value that was wanted, `total` how many values of `kind`
+// the file must hold.
+template <typename Where>
+[[noreturn]] void fail_token(const TokenFile& in, Token t, long total, const char* kind, const char* expected,
+                             Where where) {
+    if (t == Token::error)
+        fail(kProgram, kExitInputOpen, in.path + ": read error (" + std::strerror(errno) + ")");
+    if (t == Token::end)
+        fail(kProgram, kExitInputData,
+             in.path + ": ended after " + std::to_string(in.tokens) + " of " + std::to_string(total) + " " + kind +
+                 " (" + where() + ")");
+    fail(kProgram, kExitInputData, in.path + ": " + where() + ": \"" + in.last + "\" is not " + expected);
+}
+
+template <typename Where>
+int read_int(TokenFile& in, long total, Where where) {
+    int v = 0;
+    const Token t = next_int(in, v);
+    if (t != Token::ok)
+        fail_token(in, t, total, "integers", "an integer", where);
+    return v;
+}
+
+template <typename Where>
+double read_real(TokenFile& in, long total, Where where) {
+    double v = 0.0;
+    const Token t = next_real(in, v);
+    if (t != Token::ok)
+        fail_token(in, t, total, "numbers", "a number", where);
+    return v;
+}
+
+std::string pos(const char* a, long i) { return std::string(a) + " " + std::to_string(i + 1); }
+
+// Ratings, examinee by examinee, item by item, rater by rater.
+void read_ratings(TokenFile& in, const RunSize& size, Mat<int>& ratings) {
+    const long total = static_cast<long>(size.nresp) * size.nquest * size.drow;
+    for (int e = 0; e < size.nresp; ++e)
+        for (int q = 0; q < size.nquest; ++q)
+            for (int k = 0; k < size.drow; ++k) {
+                auto where = [&] { return pos("examinee", e) + ", " + pos("item", q) + ", " + pos("rater", k); };
+                const int x = read_int(in, total, where);
+                const int n = size.ncat[q];
+                if (x < 0 || x > n)
+                    fail(kProgram, kExitInputData,
+                         in.path + ": " + where() + ": rating " + std::to_string(x) + " is outside 0.." +
+                             std::to_string(n) + " (" + std::to_string(n) + " marks a missing rating)");
+                ratings.elem[(static_cast<long>(e) * size.nquest + q) * size.drow + k] = x;
+            }
+}
+
+// Per examinee a label (an integer, discarded), then nmc answers.
+void read_mc_answers(TokenFile& in, const RunSize& size, Mat<int>& answers) {
+    const long total = static_cast<long>(size.nresp) * (size.nmc + 1L);
+    for (int e = 0; e < size.nresp; ++e) {
+        read_int(in, total, [&] { return pos("examinee", e) + ", label"; });
+        for (int j = 0; j < size.nmc; ++j) {
+            auto where = [&] { return pos("examinee", e) + ", " + pos("multiple-choice item", j); };
+            const int x = read_int(in, total, where);
+            if (x < 0 || x > 2)
+                fail(kProgram, kExitInputData,
+                     in.path + ": " + where() + ": answer " + std::to_string(x) +
+                         " is outside 0..2 (2 marks a missing answer)");
+            answers.elem[static_cast<long>(e) * size.nmc + j] = x;
+        }
+    }
+}
+
+std::string cell(int r, int c) { return pos("row", r) + ", " + pos("column", c); }
+
+}  // namespace
+
+MixedData load_mixed_data(const RunSize& size, Storage& storage) {
+    TokenFile cr, mc, design, xtx, xtx_inv, chol;
+    open_or_fail(cr, size.filename);
+    open_or_fail(mc, kMultipleChoiceFile);
+    open_or_fail(design, kDesignFile);
+    open_or_fail(xtx, kXtxFile);
+    open_or_fail(xtx_inv, kXtxInvFile);
+    open_or_fail(chol, kXtxInvCholFile);
+
+    MixedData d;
+    const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
+    d.ratings.Mat2(storage, nr * nq, dr);
+    read_ratings(cr, size, d.ratings);
+
+    const long nd = static_cast<long>(dr) * dc;
+    d.design.Mat2(storage, dr, dc);
+    d.design_t.Mat2(storage, dc, dr);
+    for (int r = 0; r < dr; ++r)
+        for (int c = 0; c < dc; ++c) {
+            const double v = read_real(design, nd, [&] { return cell(r, c); });
+            d.design.elem[r * dc + c] = v;
+            d.design_t.elem[c * dr + r] = v;
+        }
+
+    const long nsq = static_cast<long>(dc) * dc;
+    d.xtx.Mat2(storage, dc, dc);
+    d.xtx_inv.Mat2(storage, dc, dc);
+    for (int r = 0; r < dc; ++r)
+        for (int c = 0; c < dc; ++c) {
+            d.xtx.elem[r * dc + c] = read_real(xtx, nsq, [&] { return cell(r, c); });
+            d.xtx_inv.elem[r * dc + c] = read_real(xtx_inv, nsq, [&] { return cell(r, c); });
+        }
+    d.proj.Mat2(storage, dc, dr);
+    compute_proj(d.xtx_inv, d.design_t, d.proj);
+    d.df = dr - dc;
+
+    d.xtx_inv_chol.Mat2(storage, dc, dc);
+    for (int r = 0; r < dc; ++r)
+        for (int c = 0; c < dc; ++c)
+            d.xtx_inv_chol.elem[r * dc + c] = read_real(chol, nsq, [&] { return cell(r, c); });
+
+    d.mc_answers.Mat2(storage, nr, size.nmc);
+    read_mc_answers(mc, size, d.mc_answers);
+
+    d.rater_ratings.resize(static_cast<std::size_t>(dr));
+    for (int k = 0; k < dr; ++k) {
+        Mat<int>& m = d.rater_ratings[static_cast<std::size_t>(k)];
+        m.Mat2(storage, nr, nq);
+        for (int e = 0; e < nr; ++e)
+            for (int q = 0; q < nq; ++q)
+                m.elem[static_cast<long>(e) * nq + q] = d.ratings.elem[(static_cast<long>(e) * nq + q) * dr + k];
+    }
+
+    for (TokenFile* f : {&cr, &mc, &design, &xtx, &xtx_inv, &chol})
+        close_in(*f);
+    return d;
+}
+
+DesignFit design_fit(const MixedData& data) {
+    const int dr = data.design.nrow, dc = data.design.ncol;
+    const double* x = data.design.elem;
+    const double* inv = data.xtx_inv.elem;
+    const double* c = data.xtx_inv_chol.elem;
+    std::vector<double> xtx(static_cast<std::size_t>(dc) * dc, 0.0);
+    for (int i = 0; i < dc; ++i)
+        for (int j = 0; j < dc; ++j)
+            for (int r = 0; r < dr; ++r)
+                xtx[i * dc + j] += x[r * dc + i] * x[r * dc + j];
+    double scale = 0.0;
+    for (int i = 0; i < dc * dc; ++i)
+        scale = std::fmax(scale, std::fabs(inv[i]));
+    DesignFit fit;
+    for (int i = 0; i < dc; ++i)
+        for (int j = 0; j < dc; ++j) {
+            double prod = 0.0, cct = 0.0;
+            for (int k = 0; k < dc; ++k) {
+                prod += xtx[i * dc + k] * inv[k * dc + j];
+                cct += c[i * dc + k] * c[j * dc + k];
+            }
+            // A comparison that is false for NaN, so that a NaN counts as a misfit.
+            const double e_inv = std::fabs(prod - (i == j ? 1.0 : 0.0));
+            const double e_fac = std::fabs(cct - inv[i * dc + j]) / (scale > 0.0 ? scale : 1.0);
+            fit.inverse_error = !(e_inv <= fit.inverse_error) ? e_inv : fit.inverse_error;
+            fit.factor_error = !(e_fac <= fit.factor_error) ? e_fac : fit.factor_error;
+        }
+    return fit;
+}
+
+void warn_if_design_inconsistent(const MixedData& data) {
+    // Files written with six significant digits still agree to about 1e-5;
+    // a file from another design misses by far more than 1e-3.
+    const double tolerance = 1e-3;
+    const DesignFit fit = design_fit(data);
+    if (!(fit.inverse_error <= tolerance))
+        std::fprintf(stderr,
+                     "%s: warning: %s is not the inverse of X'X for the design in %s "
+                     "(largest deviation of the product from the identity: %g)\n",
+                     kProgram, kXtxInvFile, kDesignFile, fit.inverse_error);
+    if (!(fit.factor_error <= tolerance))
+        std::fprintf(stderr,
+                     "%s: warning: %s times its transpose is not %s "
+                     "(largest deviation relative to its largest entry: %g)\n",
+                     kProgram, kXtxInvCholFile, kXtxInvFile, fit.factor_error);
+}

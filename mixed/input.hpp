@@ -1,0 +1,50 @@
+// The six input files of a run: loading, checking, and the derived tables.
+#pragma once
+
+#include <vector>
+
+#include "command_line.hpp"
+#include "records.hpp"
+
+// Fixed names, read from the working directory.
+inline constexpr const char* kMultipleChoiceFile = "s1MCQRX.txt";
+inline constexpr const char* kDesignFile = "s1designfull.txt";
+inline constexpr const char* kXtxFile = "s1dXTX.txt";
+inline constexpr const char* kXtxInvFile = "s1dXTXI.txt";
+inline constexpr const char* kXtxInvCholFile = "s1dCDXTXI.txt";
+
+// Everything read from the input files; nothing here changes during the run.
+struct MixedData {
+    // Row e * nquest + q holds examinee e's ratings of item q, one per rater
+    // (drow columns); a rating equal to the item's ncat is missing.
+    Mat<int> ratings;
+    // One matrix per rater, nresp x nquest: the ratings that rater gave.
+    std::vector<Mat<int>> rater_ratings;
+    // nresp x nmc: the multiple-choice answers, 0, 1 or 2 (missing).
+    Mat<int> mc_answers;
+    Mat<double> design;        // X, drow x dcol: row k describes rater k
+    Mat<double> design_t;      // X', dcol x drow
+    Mat<double> xtx;           // X'X as read; kept, never used
+    Mat<double> xtx_inv;       // (X'X)^-1
+    Mat<double> xtx_inv_chol;  // C with C C' = (X'X)^-1
+    Mat<double> proj;          // (X'X)^-1 X', dcol x drow
+    int df = 0;                // residual degrees of freedom, drow - dcol
+};
+
+// Opens and reads all six files, checking every value. Any fault ends the
+// process with a one-line message and kExitInputOpen or kExitInputData,
+// before any output file is touched.
+MixedData load_mixed_data(const RunSize& size, Storage& storage);
+
+// Largest deviations that show whether the derived design files belong to
+// the design: |X'X (X'X)^-1 - I| and |C C' - (X'X)^-1| relative to the
+// largest entry of (X'X)^-1, each the largest over all entries.
+struct DesignFit {
+    double inverse_error = 0.0;
+    double factor_error = 0.0;
+};
+DesignFit design_fit(const MixedData& data);
+
+// Warns on standard error (the run goes on) when either deviation of
+// design_fit exceeds a loose tolerance.
+void warn_if_design_inconsistent(const MixedData& data);

@@ -1,0 +1,14 @@
+// The Metropolis step for one item's location, used for rated and
+// multiple-choice items alike.
+#pragma once
+
+#include "records.hpp"
+
+// Log acceptance ratio of moving item's location to beta_new, on the n
+// responses (a response of ncat or more is missing) at proficiencies theta,
+// with a normal(0, 10) prior on the location.
+double beta_log_ratio(int n, Quest item, double beta_new, const double* theta, const int* responses);
+
+// Normal random-walk move of item.beta (standard deviation 0.05). Draws one
+// rnorm, then one uniform, whatever the data.
+void update_beta(int n, Quest& item, const double* theta, const int* responses);

@@ -1,0 +1,36 @@
+// The Metropolis-Hastings moves of one rater's shift phi and spread psi.
+#pragma once
+
+#include <vector>
+
+#include "records.hpp"
+
+// Work storage of update_rater, made once for the run and reused by every
+// call: the proposal's kernel and two tables of log kernel probabilities.
+struct RaterWork {
+    int k = 0;                     // kernel size
+    Mat<double> scratch;           // k x k: the proposal's kernel
+    std::vector<double> log_cur;   // per category count m: log(trans(i, x) / row i's sum over m columns)
+    std::vector<double> log_new;   // the same for the proposal's kernel
+    std::vector<char> filled;      // which category counts the tables hold in this call
+};
+
+// Work storage for kernels of size k (the largest category count of the
+// rated items), allocated through storage.
+RaterWork make_rater_work(Storage& storage, int k);
+
+// Log-likelihood of the rater's ratings under kernel `proposed` minus that
+// under `current`: over items j (outer) and examinees i (inner), skipping
+// ratings of ncat or more, the log of the rating's kernel weight in row
+// latmat(i, j), normalised over the item's columns.
+double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat,
+                         const Mat<double>& proposed, const Mat<double>& current, RaterWork& work);
+
+// One normal random-walk move of phi (standard deviation s_phi, prior
+// normal(0, 10)), then one log-normal random-walk move of psi (log scale
+// standard deviation s_psi, log psi normal(0, 10)), each on the rater's
+// ratings (nresp x nquest) of the examinees' current ideal ratings (latmat).
+// After every accepted move trans is calc_trans of the current values.
+// Draws: rnorm, uniform, rnorm, uniform.
+void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat, double& phi,
+                  double& psi, Mat<double>& trans, double s_phi, double s_psi, RaterWork& work);

@@ -1,0 +1,49 @@
+#include "state.hpp"
+
+#include "kernel.hpp"
+#include "random.hpp"
+#include "variants.hpp"
+
+SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& storage) {
+    SamplerState s;
+    s.pop_mean = 0.0;
+    s.pop_var = kMixedFormat.pop_var_start;
+
+    const int k = size.maxncat;
+    s.phi.assign(static_cast<std::size_t>(size.drow), 0.0);
+    s.psi.assign(static_cast<std::size_t>(size.drow), 1.0);
+    s.trans.resize(static_cast<std::size_t>(size.drow));
+    for (int r = 0; r < size.drow; ++r) {
+        s.trans[r].Mat2(storage, k, k);
+        calc_trans(k, s.phi[r], s.psi[r], s.trans[r]);
+    }
+
+    s.items.resize(static_cast<std::size_t>(size.nitem));
+    for (int i = 0; i < size.nitem; ++i) {
+        Quest& q = s.items[i];
+        q.SetNcat(storage, i < size.nquest ? size.ncat[i] : 2);
+        for (int j = 0; j < q.ncat - 1; ++j)
+            q.gamma[j] = 0.0;
+        q.beta = 0.0;
+    }
+
+    s.theta.resize(static_cast<std::size_t>(size.nresp));
+    for (int e = 0; e < size.nresp; ++e)
+        s.theta[e] = rnorm();
+
+    // The rated columns are drawn by the first sweep before anything reads them.
+    s.latmat.Mat2(storage, size.nresp, size.nitem);
+    for (int e = 0; e < size.nresp; ++e) {
+        int* row = s.latmat.elem + static_cast<long>(e) * size.nitem;
+        for (int q = 0; q < size.nquest; ++q)
+            row[q] = 0;
+        for (int j = 0; j < size.nmc; ++j)
+            row[size.nquest + j] = data.mc_answers.elem[static_cast<long>(e) * size.nmc + j];
+    }
+
+    s.column.assign(static_cast<std::size_t>(size.nresp), 0);
+    s.lat_work.assign(static_cast<std::size_t>(2 * k), 0.0);
+    s.rater_work = make_rater_work(storage, k);
+    s.regression = make_regression_draw(size.drow, size.dcol);
+    return s;
+}

@@ -1,0 +1,13 @@
+// One sweep of the sampler: every parameter family in its fixed order,
+// each family's draws written as soon as they are made.
+#pragma once
+
+#include "command_line.hpp"
+#include "draw_files.hpp"
+#include "input.hpp"
+#include "state.hpp"
+
+// Sweep s (from 0): ideal ratings and proficiency examinee by examinee;
+// location and steps item by item; the population variance; when there are
+// rated items, every rater and then the rater regression.
+void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& state, RunFiles& files);
