@@ -1,0 +1,91 @@
+#include "chains.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli.hpp"
+
+double run_memory_bytes(int ngrid, int ndraw, long lag) {
+    const double g = ngrid;
+    return sizeof(double) * (g * ndraw + (static_cast<double>(lag) + 2.0) * g * g);
+}
+
+static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+static std::string gib(double bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g GiB", bytes / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+static ReadResult failure(int status, const std::string& message) { return ReadResult{status, message}; }
+
+// The message for a token that could not be read as wanted. `what` names
+// the place, `expected` the kind of number.
+static ReadResult bad_token(const TokenFile& in, Token t, const std::string& what, const char* expected,
+                            long total) {
+    if (t == Token::error)
+        return failure(kExitInputOpen, in.path + ": read error (" + std::strerror(errno) + ")");
+    if (t == Token::end) {
+        std::string m = in.path + ": ended after " + std::to_string(in.tokens);
+        m += total > 0 ? " of " + std::to_string(total) + " numbers" : " numbers";
+        return failure(kExitInputData, m + " (expected " + what + ")");
+    }
+    return failure(kExitInputData, in.path + ": number " + std::to_string(in.tokens) + " (" + what +
+                                       "): " + quoted(in.last) + " is not " + expected);
+}
+
+ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& chains) {
+    int ngrid = 0;
+    int ndraw = 0;
+    Token t = next_int(in, ngrid);
+    if (t != Token::ok)
+        return bad_token(in, t, "the number of grid points G", "an integer", 0);
+    t = next_int(in, ndraw);
+    if (t != Token::ok)
+        return bad_token(in, t, "the number of draws per grid point N", "an integer", 0);
+    if (ngrid < 2)
+        return failure(kExitInputData, in.path + ": G = " + std::to_string(ngrid) +
+                                           " grid points; at least 2 are needed");
+    if (ndraw < 1)
+        return failure(kExitInputData, in.path + ": N = " + std::to_string(ndraw) +
+                                           " draws per grid point; at least 1 is needed");
+
+    const double needed = run_memory_bytes(ngrid, ndraw, lag);
+    if (needed > memory_limit) {
+        const double draws_alone = run_memory_bytes(ngrid, ndraw, 0);
+        const std::string sizes = "G = " + std::to_string(ngrid) + ", N = " + std::to_string(ndraw);
+        if (draws_alone > memory_limit)
+            return failure(kExitInputData, in.path + ": " + sizes + " needs " + gib(draws_alone) +
+                                               " for the draws; this machine has " + gib(memory_limit));
+        return failure(kExitBadArgument, "lag " + std::to_string(lag) + " with " + sizes + " needs " +
+                                             gib(needed) + " for the lag matrices; this machine has " +
+                                             gib(memory_limit) + " (choose a lag small against N)");
+    }
+
+    const long total = 2 + static_cast<long>(ngrid) * (static_cast<long>(ndraw) + 1);
+    // Left uninitialised: a file that claims many draws but ends early
+    // touches only the memory its numbers filled.
+    std::unique_ptr<double[]> draws(new double[static_cast<std::size_t>(ngrid) * ndraw]);
+    std::unique_ptr<double[]> means(new double[static_cast<std::size_t>(ngrid)]);
+    for (int i = 0; i < ngrid; ++i) {
+        for (int s = 0; s < ndraw; ++s) {
+            double v = 0.0;
+            t = next_real(in, v);
+            if (t != Token::ok)
+                return bad_token(in, t, "grid point " + std::to_string(i) + ", draw " + std::to_string(s),
+                                 "a decimal number", total);
+            draws[static_cast<std::size_t>(s) * ngrid + i] = v;
+        }
+        t = next_real(in, means[i]);
+        if (t != Token::ok)
+            return bad_token(in, t, "grid point " + std::to_string(i) + ", chain mean", "a decimal number",
+                             total);
+    }
+    chains.ngrid = ngrid;
+    chains.ndraw = ndraw;
+    chains.draws = std::move(draws);
+    chains.means = std::move(means);
+    return ReadResult{};
+}

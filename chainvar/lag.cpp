@@ -1,0 +1,42 @@
+#include "lag.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "cli.hpp"
+
+bool read_stream_int(const std::string& text, int& value) {
+    std::istringstream in(text);
+    int v = 0;
+    if (!(in >> v))
+        return false;
+    value = v;
+    return true;
+}
+
+// The first whitespace-delimited word of standard input holds the lag;
+// formatted input of an int reads the same leading characters of it.
+static int lag_from_standard_input(const char* program) {
+    std::fputs("input autocorrelation lag     ", stdout);
+    std::fflush(stdout);
+    std::string word;
+    if (!(std::cin >> word))
+        fail(program, kExitBadArgument, "standard input: ended before the autocorrelation lag was given");
+    int lag = 0;
+    if (!read_stream_int(word, lag)) {
+        const std::size_t first = word[0] == '+' || word[0] == '-' ? 1 : 0;
+        const bool digits = first < word.size() && word[first] >= '0' && word[first] <= '9';
+        fail(program, kExitBadArgument,
+             "standard input: \"" + word + "\" " + (digits ? "is out of the range of int" : "is not an integer") +
+                 " (expected the autocorrelation lag)");
+    }
+    return lag;
+}
+
+int obtain_lag(const char* program, int argc, char** argv) {
+    const int lag = argc > 1 ? arg_int(argv[1]) : lag_from_standard_input(program);
+    if (lag < 0)
+        fail(program, kExitBadArgument, "lag " + std::to_string(lag) + ": the autocorrelation lag must be 0 or more");
+    return lag;
+}

@@ -1,0 +1,137 @@
+// chainvar: the Monte Carlo error of a path-sampling estimate. Reads the
+// chains of the grid points from output/uhat.out and writes the variance
+// and standard error of the weighted sum of their means.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "chains.hpp"
+#include "cli.hpp"
+#include "covariance.hpp"
+#include "lag.hpp"
+#include "run_files.hpp"
+#include "text_io.hpp"
+
+static const char* const kProgram = "chainvar";
+static const char* const kInputPath = "output/uhat.out";
+
+static const char* const kHelp =
+    "Usage: chainvar [LAG]\n"
+    "\n"
+    "Reads the chains of a path-sampling run from output/uhat.out and writes the\n"
+    "variance and standard error of the weighted sum of the chain means to\n"
+    "output/logvar.out and to standard output.\n"
+    "\n"
+    "  LAG        the autocorrelation lag L, 0 or more (read like strtol: \"3abc\" is 3,\n"
+    "             \"abc\" is 0); without it the lag is asked for on standard input\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n"
+    "\n"
+    "output/uhat.out: G (grid points, 2 or more), N (draws per point, 1 or more),\n"
+    "then for each grid point in order its N draws and its chain mean.\n"
+    "The directory output must exist; output/tmp.out and output/var.out are\n"
+    "created empty.\n"
+    "\n"
+    "The weights are twice the trapezoid weights (1/(G-1) at the ends, 2/(G-1)\n"
+    "inside), so the variance is that of sum q_i * mean_i. For the trapezoid-rule\n"
+    "estimate divide the variance by 4 and the standard error by 2.\n"
+    "\n"
+    "Lag 0 ignores autocorrelation and understates the error of correlated chains\n"
+    "by about their integrated autocorrelation time; use a lag several times that\n"
+    "time and small against N.\n"
+    "\n"
+    "Exit status: 0 done, 2 bad lag, 3 input missing or unreadable, 4 bad input\n"
+    "data, 5 output directory missing or output not creatable, 6 write failed.\n";
+
+// --help and --version print and end the run; any other first argument is
+// the lag.
+static void answer_help_or_version(int argc, char** argv) {
+    if (argc > 1 && arg_is(argv[1], "--help")) {
+        std::fputs(kHelp, stdout);
+        std::exit(kExitOk);
+    }
+    if (argc > 1 && arg_is(argv[1], "--version")) {
+        std::printf("%s %s\n", kProgram, GRADEX_VERSION);
+        std::exit(kExitOk);
+    }
+}
+
+// The machine's physical memory in bytes: a run that needs more is refused
+// rather than left to fail inside an allocation.
+static double physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0)
+        return HUGE_VAL;
+    return static_cast<double>(pages) * static_cast<double>(page_size);
+}
+
+// Every input check happens here, before any output file exists.
+static Chains load_chains(int lag) {
+    if (!is_directory("output"))
+        fail(kProgram, kExitOutputOpen,
+             "output: no such directory (create it and put the chains in output/uhat.out)");
+    TokenFile in;
+    if (!open_in(in, kInputPath))
+        fail(kProgram, kExitInputOpen, std::string(kInputPath) + ": cannot open (" + std::strerror(errno) + ")");
+    Chains chains;
+    const ReadResult r = read_chains(in, lag, physical_memory(), chains);
+    close_in(in);
+    if (r.status != kExitOk)
+        fail(kProgram, r.status, r.message);
+    return chains;
+}
+
+// The grid values, each followed by two spaces; the first lag line ends
+// this line.
+static void write_grid(RunFiles& files, const std::vector<double>& t) {
+    for (double ti : t) {
+        put(files.logvar, ti);
+        put(files.logvar, "  ");
+    }
+}
+
+static void write_results(OutFile& out, double variance, double std_error) {
+    put(out, "variance of m(x) estimate:  ");
+    put(out, variance);
+    end_line(out);
+    put(out, "s.e. of m(x) estimate:  ");
+    put(out, std_error);
+    end_line(out);
+}
+
+int main(int argc, char** argv) {
+    const std::time_t start = std::time(nullptr);
+    answer_help_or_version(argc, argv);
+    const int lag = obtain_lag(kProgram, argc, argv);  // argument or prompt; a bad lag ends with status 2
+    Chains chains = load_chains(lag);                  // the whole input, before any output is touched
+    RunFiles files = create_run_files(kProgram);       // tmp.out, logvar.out, var.out, in that order
+
+    const std::vector<double> t = grid_points(chains.ngrid);
+    write_grid(files, t);
+    const std::vector<double> q = quadrature_weights(t);
+    centre_draws(chains);
+
+    LagMatrices gamma = make_lag_matrices(chains.ngrid, lag);
+    for (long l = 0; l <= lag; ++l) {
+        lag_matrix(chains, l, gamma.lag(l));
+        put(files.logvar, l);
+        end_line(files.logvar);
+    }
+    const std::vector<double> cov = long_run_covariance(gamma, chains.ndraw);
+    const double variance = weighted_variance(cov, q);
+    const double std_error = std::sqrt(variance);  // not a number when rounding leaves the variance below 0
+
+    write_results(files.logvar, variance, std_error);
+    write_results(files.screen, variance, std_error);
+    write_run_time(files, start);
+    close_run_files(kProgram, files);
+    return kExitOk;
+}
