@@ -14,7 +14,7 @@ const char kHelp[] =
     "truth.txt and command.txt (the estimator command to run inside DIR) to DIR.\n"
     "Options (default):\n"
     "  --out DIR               output folder, created if missing (required)\n"
-    "  --examinees N           examinees (500; rater sets need at least 420)\n"
+    "  --examinees N           examinees (500)\n"
     "  --items N               rated items (4)\n"
     "  --categories LIST       category counts, one per item or one for all (5)\n"
     "  --raters N              raters (10; rater sets need at least 8)\n"
@@ -183,8 +183,7 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
             o.out = value;
             have_out = true;
         } else if (name == "--examinees")
-            o.examinees = p.integer(n, v, rater ? kMinRaterExaminees : 1, kMaxCount,
-                                    rater ? "gradex records examinee 419 in every sweep" : nullptr);
+            o.examinees = p.integer(n, v, 1, kMaxCount);
         else if (name == "--items") {
             o.items = p.integer(n, v, 1, kMaxCount);
             have_items = true;

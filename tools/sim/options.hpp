@@ -39,8 +39,6 @@ ParsedCommand parse_command_line(int argc, const char* const* argv);
 inline constexpr int kMaxCategories = 30;
 inline constexpr int kMaxCount = 1000000;
 inline constexpr long long kMaxScores = 100000000;  // examinees x items x raters
-// The rater-mode estimator records examinee 419 in every sweep.
-inline constexpr int kMinRaterExaminees = 420;
 // Its two rater groups are raters 0..6 and 7..nrater-1.
 inline constexpr int kMinRaterRaters = 8;
 
