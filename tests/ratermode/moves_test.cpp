@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "location_update.hpp"
+#include "mode_moves.hpp"
+#include "random.hpp"
+#include "rater_moves.hpp"
+#include "rating_kernel.hpp"
+#include "state_helpers.hpp"
+#include "sweep.hpp"
+
+namespace {
+
+// What the generator will hand out from a given state: the normal variates
+// and uniforms in the order a step asks for them.
+struct Predicted {
+    std::vector<double> normals;
+    double uniform;    // the step's decision
+    double following;  // the next uniform after the step, to check consumption
+};
+
+Predicted predict(unsigned short seed[3], int n_normals) {
+    seed48(seed);
+    rnorm_reset_cache();
+    Predicted p;
+    for (int i = 0; i < n_normals; ++i)
+        p.normals.push_back(rnorm());
+    p.uniform = drand48();
+    p.following = drand48();
+    seed48(seed);
+    rnorm_reset_cache();
+    return p;
+}
+
+TEST(RatermodeLocation, MoveWithoutResponsesIsDecidedByThePriorAlone) {
+    // Every response to item a missing: R = -(c^2)/20 + beta^2/20. Far from
+    // 0 the prior rejects a fair share of the moves outwards.
+    std::vector<double> ga{0.0, 0.0}, gb{0.0};
+    const double theta[3] = {0.1, -0.2, 0.3};
+    const int resp_a[3] = {3, 3, 3};
+    const int resp_b[3] = {0, 1, 0};
+    int accepted = 0;
+    for (unsigned short hi = 1; hi <= 40; ++hi) {
+        Quest a{3, ga.data(), 20.0}, b{2, gb.data(), -20.0};
+        unsigned short seed[3] = {7, 11, hi};
+        const Predicted p = predict(seed, 1);
+        const double c = 20.0 + 0.15 * p.normals[0];
+        const bool expect = p.uniform < std::exp(-(c * c) * 0.5 / 10.0 + 400.0 * 0.5 / 10.0);
+        if (c < 20.0) {
+            EXPECT_TRUE(expect) << "a candidate closer to 0 is always accepted";
+        }
+        update_beta_cons(3, a, b, theta, resp_a, resp_b);
+        EXPECT_EQ(drand48(), p.following) << "one rnorm and one uniform";
+        if (expect) {
+            ++accepted;
+            EXPECT_EQ(a.beta, c);
+            EXPECT_EQ(b.beta, -20.0 - 0.15 * p.normals[0]);
+        } else {
+            EXPECT_EQ(a.beta, 20.0);
+            EXPECT_EQ(b.beta, -20.0);
+        }
+    }
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 40);
+}
+
+TEST(RatermodeRaters, SecondGroupOfOneRaterDrawsOneUniformAndChangesNothing) {
+    Fixture f;  // eight raters: the second group is rater 7 alone
+    Sampler s(f);
+    unsigned short seed[3] = {3, 5, 8};
+    seed48(seed);
+    rnorm_reset_cache();
+    const RaterGroup g = second_rater_group(8);
+    update_phi_group(g, s.state, s.data, s.size);
+    update_psi_group(g, s.state, s.data, s.size);
+    const double after_two = drand48();
+    seed48(seed);
+    drand48();
+    drand48();
+    EXPECT_EQ(after_two, drand48()) << "each move draws one uniform and no normal";
+    EXPECT_EQ(s.state.phi[7], 0.0);
+    EXPECT_EQ(s.state.psi[7], 1.0);
+}
+
+TEST(RatermodeRaters, FirstGroupMoveTakesSixNormalsThenOneUniform) {
+    Fixture f;
+    Sampler s(f);
+    unsigned short seed[3] = {100, 200, 300};
+    const Predicted p = predict(seed, 6);
+    const double phi0 = s.state.phi[0];
+    update_phi_group(first_rater_group(), s.state, s.data, s.size);
+    EXPECT_EQ(drand48(), p.following);
+    // The candidates are the random walk of each free rater, the absorbing
+    // rater taking minus their sum, whatever the decision.
+    double absorbed = 0.0;
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(s.state.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
+        absorbed = absorbed - 0.0125 * p.normals[k];
+    }
+    EXPECT_EQ(s.state.cand_phi[6], absorbed);
+    const bool moved = s.state.phi[0] != phi0;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(s.state.phi[k], moved ? s.state.cand_phi[k] : 0.0);
+}
+
+TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
+    Fixture f;
+    f.nmode = 3;  // codes 1 + (q + k) % 3 use every mode; make mode 3 unused below
+    Sampler s(f);
+    for (int& m : s.data.mode_by_item)
+        if (m == 3)
+            m = 1;
+    for (int& m : s.data.mode_by_rater)
+        if (m == 3)
+            m = 1;
+    int accepted_shift = 0, accepted_spread = 0;
+    for (unsigned short hi = 1; hi <= 30; ++hi) {
+        const double shift = s.state.mode_shift[3];
+        const double spread = s.state.mode_spread[3];
+        unsigned short seed[3] = {hi, 1, 2};
+        seed48(seed);
+        rnorm_reset_cache();
+        const double z1 = rnorm();
+        const double u1 = drand48();
+        const double z2 = rnorm();
+        const double u2 = drand48();
+        seed48(seed);
+        rnorm_reset_cache();
+        update_mode_shift(3, s.state, s.data, s.size);
+        update_mode_spread(3, s.state, s.data, s.size);
+        const double c1 = shift + 0.04 * z1;
+        const bool take1 = u1 < std::exp(0.5 * (shift * shift) / 9.0 - 0.5 * (c1 * c1) / 9.0);
+        EXPECT_EQ(s.state.mode_shift[3], take1 ? c1 : shift);
+        const double c2 = spread * std::exp(0.04 * z2);
+        const double lp = std::log(spread), lc = std::log(c2);
+        const bool take2 = u2 < std::exp(0.5 * (lp * lp) / 9.0 - 0.5 * (lc * lc) / 9.0);
+        // The Hastings term cancels -ln c + ln spread only up to rounding, so
+        // decisions this close to the threshold are not compared.
+        if (std::fabs(std::log(u2) - (0.5 * (lp * lp) / 9.0 - 0.5 * (lc * lc) / 9.0)) > 1e-9) {
+            EXPECT_EQ(s.state.mode_spread[3], take2 ? c2 : spread);
+        }
+        accepted_shift += take1;
+        accepted_spread += take2;
+        // Every rater's kernel of the mode follows its parameters.
+        Mat<double> expect = s.state.mode_cand;
+        for (int k = 0; k < 8; ++k) {
+            calc_trans(5, s.state.phi[k], s.state.psi[k], s.state.mode_shift[3], s.state.mode_spread[3], expect);
+            for (int e = 0; e < 25; ++e)
+                ASSERT_EQ(s.state.trans_at(k, 3).elem[e], expect.elem[e]);
+        }
+    }
+    EXPECT_GT(accepted_shift, 0);
+    EXPECT_GT(accepted_spread, 0);
+}
+
+// Sweeps of a whole run keep every identifying constraint, and every kernel
+// equals the kernel of its rater's and mode's current parameters.
+TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
+    Fixture f;
+    f.nrater = 10;
+    f.ncat = {2, 4, 5};
+    Sampler s(f);
+    RunFiles files = null_files();
+    SamplerState& st = s.state;
+    std::vector<double> mode0(25);
+    for (int e = 0; e < 25; ++e)
+        mode0[e] = st.trans_at(4, 0).elem[e];
+    Storage scratch{AssertSite{"test", 0, 0}};
+    Mat<double> expect;
+    expect.Mat2(scratch, 5, 5);
+    int phi_moves = 0;
+    for (int it = 0; it < 30; ++it) {
+        sweep(it, st, s.data, s.size, files);
+        for (const RaterGroup g : {first_rater_group(), second_rater_group(10)}) {
+            double sum = 0.0, prod = 1.0;
+            for (int k = g.first; k <= g.absorbing; ++k) {
+                sum += st.phi[k];
+                prod *= st.psi[k];
+            }
+            EXPECT_NEAR(sum, 0.0, 1e-13) << "sweep " << it;
+            EXPECT_NEAR(prod, 1.0, 1e-13) << "sweep " << it;
+        }
+        double beta_sum = 0.0;
+        for (const Quest& q : st.items) {
+            beta_sum += q.beta;
+            double steps = 0.0;
+            for (int j = 0; j < q.ncat - 1; ++j)
+                steps += q.gamma[j];
+            EXPECT_NEAR(steps, 0.0, 1e-13);
+        }
+        EXPECT_NEAR(beta_sum, 0.0, 1e-13);
+        for (int k = 0; k < 10; ++k)
+            for (int m = 1; m <= 2; ++m) {
+                calc_trans(5, st.phi[k], st.psi[k], st.mode_shift[m], st.mode_spread[m], expect);
+                for (int e = 0; e < 25; ++e)
+                    ASSERT_EQ(st.trans_at(k, m).elem[e], expect.elem[e]) << "rater " << k << " mode " << m;
+            }
+        for (int e = 0; e < 25; ++e)
+            ASSERT_EQ(st.trans_at(4, 0).elem[e], mode0[e]);
+        for (int r = 0; r < f.nresp; ++r)
+            for (int q = 0; q < 3; ++q) {
+                ASSERT_EQ(st.latmat.elem[r * 3 + q], s.data.resp[r].lat[q]);
+                ASSERT_GE(s.data.resp[r].lat[q], 0);
+                ASSERT_LT(s.data.resp[r].lat[q], f.ncat[q]);
+            }
+        phi_moves = st.moves_phi[0];
+    }
+    EXPECT_EQ(st.mode_shift[0], 0.0);
+    EXPECT_EQ(st.mode_spread[0], 1.0);
+    EXPECT_GT(phi_moves, 0);  // the chain moves at all
+}
+
+}  // namespace
