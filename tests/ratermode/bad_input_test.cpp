@@ -1,1 +1,158 @@
+#include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "run_helpers.hpp"
+
+namespace {
+
+// A valid small set: 12 examinees, items with 3 and 4 categories, 8 raters,
+// 2 modes. Scores of item 0 are indexed (examinee * 2 + 0) * 8 + rater.
+Fixture small() {
+    Fixture f;
+    f.nresp = 12;
+    f.ncat = {3, 4};
+    f.nsim = 2;
+    return f;
+}
+
+// Replaces the integer at index i (0-based over the whole file) by text.
+std::string replace_token(const std::string& data, long i, const std::string& text) {
+    std::string out;
+    long n = 0;
+    std::size_t p = 0;
+    while (p < data.size()) {
+        if (std::isspace(static_cast<unsigned char>(data[p]))) {
+            out += data[p++];
+            continue;
+        }
+        std::size_t e = p;
+        while (e < data.size() && !std::isspace(static_cast<unsigned char>(data[e])))
+            ++e;
+        out += (n == i) ? text : data.substr(p, e - p);
+        ++n;
+        p = e;
+    }
+    return out;
+}
+
+// The first n integers of the file.
+std::string first_tokens(const std::string& data, long n) {
+    std::string out;
+    long seen = 0;
+    std::size_t p = 0;
+    while (p < data.size() && seen < n) {
+        while (p < data.size() && std::isspace(static_cast<unsigned char>(data[p])))
+            out += data[p++];
+        std::size_t e = p;
+        while (e < data.size() && !std::isspace(static_cast<unsigned char>(data[e])))
+            ++e;
+        out += data.substr(p, e - p);
+        ++seen;
+        p = e;
+    }
+    return out;
+}
+
+struct BadCase {
+    const char* what;
+    std::string data;               // data.txt contents
+    std::vector<std::string> args;  // after the program word
+    int status;
+    std::string message;            // the one line on standard error
+    bool has_outputr = true;
+};
+
+std::vector<BadCase> bad_cases() {
+    const Fixture f = small();
+    const std::string ok = f.data();
+    const long block = 12L * 2 * 8;  // integers per block
+    // Examinee 3, item 1, rater 2 is at (3 * 2 + 1) * 8 + 2 in each block.
+    const long at = (3 * 2 + 1) * 8 + 2;
+    auto with = [&](std::vector<std::string> a, std::size_t i, const std::string& v) {
+        a[i] = v;
+        return a;
+    };
+    const auto args = f.args();
+    // Rater 4 first scores item 0 for examinee 1 (rater (1 + 3) % 8), score 2.
+    std::string unmoded = ok;
+    for (int r = 0; r < 12; ++r)
+        unmoded = replace_token(unmoded, block + (r * 2 + 0) * 8 + 4, "0");
+    // A present score with mode code 0 elsewhere in a coded pair is fine; a
+    // pair with scores and never a code is not.
+    return {
+        {"missing file", "", with(args, 0, "absent.txt"), 3,
+         "gradex: absent.txt: cannot open: No such file or directory"},
+        {"short file", first_tokens(ok, block + 100), args, 4,
+         "gradex: data.txt: ended after 292 of 384 integers (block 2, examinee 6)"},
+        {"empty file", "", args, 4, "gradex: data.txt: ended after 0 of 384 integers (block 1, examinee 0)"},
+        {"word in scores", replace_token(ok, at, "x"), args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"x\" is not an integer"},
+        {"decimal in mode codes", replace_token(ok, block + at, "1.0"), args, 4,
+         "gradex: data.txt: block 2 (mode codes), examinee 3, item 1, rater 2: \"1.0\" is not an integer"},
+        {"score above the missing code", replace_token(ok, at, "5"), args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: score 5 is outside 0..4 (4 means no "
+         "score)"},
+        {"negative score", replace_token(ok, at, "-1"), args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: score -1 is outside 0..4 (4 means no "
+         "score)"},
+        {"mode code above nmode", replace_token(ok, block + at, "3"), args, 4,
+         "gradex: data.txt: block 2 (mode codes), examinee 3, item 1, rater 2: mode code 3 is outside 0..2"},
+        {"scored pair without a mode", unmoded, args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 1, item 0, rater 4: score 2 is present but no examinee has "
+         "a nonzero mode code for item 0 and rater 4"},
+        {"no examinees", ok, with(args, 1, "0"), 2, "gradex: nresp is 0; it must be at least 1"},
+        {"no items", ok, {"data.txt", "12", "0", "8", "2", "2"}, 2, "gradex: nquest is 0; it must be at least 1"},
+        {"one category", ok, with(args, 3, "1"), 2, "gradex: ncat of item 0 is 1; it must be at least 2"},
+        {"seven raters", ok, with(args, 5, "7"), 2,
+         "gradex: nrater is 7; it must be at least 8 (raters 0 to 6 form the first rater group, 7 onwards the "
+         "second)"},
+        {"no modes", ok, with(args, 6, "0"), 2, "gradex: nmode is 0; it must be at least 1"},
+        {"negative sweeps", ok, with(args, 7, "-1"), 2, "gradex: nsim is -1; it must be at least 0"},
+        {"no outputr", ok, args, 5, "gradex: outputr: no such directory (create it before the run)", false},
+    };
+}
+
+TEST(RatermodeBadInput, EachCaseIsRefusedWithOneLineAndEarlierResultsSurvive) {
+    for (const BadCase& c : bad_cases()) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        if (!c.data.empty() || std::string(c.what) == "empty file")
+            write_file(dir.path / "data.txt", c.data);
+        if (c.has_outputr) {
+            std::filesystem::create_directory(dir.path / "outputr");
+            for (const char* name : {"log.out", "theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"})
+                write_file(dir.path / "outputr" / name, std::string("earlier ") + name + "\n");
+        }
+        const RunResult r = run_gradex(dir.path, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.out, "") << "nothing reaches standard output";
+        if (c.has_outputr) {
+            for (const char* name : {"log.out", "theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"})
+                EXPECT_EQ(read_file(dir.path / "outputr" / name), std::string("earlier ") + name + "\n") << name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir.path / "outputr"));
+        }
+    }
+}
+
+TEST(RatermodeBadInput, TheSameFilesRunOnceRepaired) {
+    // The valid set behind the table runs, and so do the accepted mode code
+    // forms: a present score coded 0 in a coded pair, a missing score coded.
+    const Fixture f = small();
+    const long block = 12L * 2 * 8;
+    const std::string ok = f.data();
+    // Examinee 0 scores item 0 by raters 0 and 3; examinee 1 has no score from rater 5.
+    const std::string forms[] = {ok, replace_token(ok, block + 0, "0"), replace_token(ok, block + 5, "2")};
+    for (const std::string& data : forms) {
+        ScratchDir dir;
+        std::filesystem::create_directory(dir.path / "outputr");
+        write_file(dir.path / "data.txt", data);
+        const RunResult r = run_gradex(dir.path, f.args());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(split_lines(read_file(dir.path / "outputr" / "mode.out")).size(), 2u);
+    }
+}
+
+}  // namespace
