@@ -8,8 +8,8 @@
 namespace {
 
 const char kHelp[] =
-    "usage: gradex-sim rater --out DIR [options]   set for gradex (data.txt)\n"
-    "       gradex-sim mixed --out DIR [options]   set for gradex-mc (cr.txt, s1*.txt)\n"
+    "usage: gradex-sim rater --out DIR [options]   a set for gradex (data.txt)\n"
+    "       gradex-sim mixed --out DIR [options]   a set for gradex-mc (cr.txt, s1*)\n"
     "Draws a data set from the model with known true parameters and writes it,\n"
     "truth.txt and command.txt (the estimator command to run inside DIR) to DIR.\n"
     "Options (default):\n"

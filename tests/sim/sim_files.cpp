@@ -1,0 +1,74 @@
+#include "sim_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+Truth read_truth(const std::filesystem::path& p) {
+    Truth t;
+    for (const std::string& line : split_lines(read_file(p))) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f = split_on(line, ' ');
+        if (f.size() < 2) {
+            ADD_FAILURE() << p << ": short line \"" << line << "\"";
+            continue;
+        }
+        TruthEntry e;
+        for (std::size_t i = 1; i + 1 < f.size(); ++i)
+            e.index.push_back(std::stoi(f[i]));
+        e.value = std::strtod(f.back().c_str(), nullptr);
+        t[f[0]].push_back(e);
+    }
+    return t;
+}
+
+std::vector<long long> read_ints(const std::filesystem::path& p) {
+    std::istringstream in(read_file(p));
+    std::vector<long long> v;
+    std::string tok;
+    while (in >> tok) {
+        char* end = nullptr;
+        const long long x = std::strtoll(tok.c_str(), &end, 10);
+        if (*end != '\0') {
+            ADD_FAILURE() << p << ": \"" << tok << "\" is not an integer";
+            break;
+        }
+        v.push_back(x);
+    }
+    return v;
+}
+
+std::vector<double> read_reals(const std::filesystem::path& p) {
+    std::istringstream in(read_file(p));
+    std::vector<double> v;
+    std::string tok;
+    while (in >> tok) {
+        char* end = nullptr;
+        const double x = std::strtod(tok.c_str(), &end);
+        if (*end != '\0') {
+            ADD_FAILURE() << p << ": \"" << tok << "\" is not a number";
+            break;
+        }
+        v.push_back(x);
+    }
+    return v;
+}
+
+RunResult run_sim(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{GRADEX_SIM_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(dir, argv);
+}
+
+double sum_of(const Truth& t, const std::string& name, int lo, int hi) {
+    double s = 0.0;
+    const auto it = t.find(name);
+    if (it == t.end())
+        return s;
+    for (const TruthEntry& e : it->second)
+        if (!e.index.empty() && e.index[0] >= lo && e.index[0] <= hi)
+            s += e.value;
+    return s;
+}
