@@ -54,13 +54,13 @@ ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& cha
 
     const double needed = run_memory_bytes(ngrid, ndraw, lag);
     if (needed > memory_limit) {
-        const double draws_alone = run_memory_bytes(ngrid, ndraw, 0);
+        const double at_lag0 = run_memory_bytes(ngrid, ndraw, 0);
         const std::string sizes = "G = " + std::to_string(ngrid) + ", N = " + std::to_string(ndraw);
-        if (draws_alone > memory_limit)
-            return failure(kExitInputData, in.path + ": " + sizes + " needs " + gib(draws_alone) +
-                                               " for the draws; this machine has " + gib(memory_limit));
+        if (at_lag0 > memory_limit)
+            return failure(kExitInputData, in.path + ": " + sizes + " needs " + gib(at_lag0) +
+                                               " even at lag 0; this machine has " + gib(memory_limit));
         return failure(kExitBadArgument, "lag " + std::to_string(lag) + " with " + sizes + " needs " +
-                                             gib(needed) + " for the lag matrices; this machine has " +
+                                             gib(needed) + " for its lag matrices; this machine has " +
                                              gib(memory_limit) + " (choose a lag small against N)");
     }
 

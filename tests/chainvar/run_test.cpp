@@ -1,0 +1,333 @@
+// Runs of chainvar in scratch folders: the result lines on standard output,
+// output/logvar.out line by line, the lag from the argument or standard
+// input, and every refused input with its status and untouched outputs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPrompt = "input autocorrelation lag     ";
+
+// Worked by hand: centred draws -1 0 1 and 0 0 0; only draws 1 and 2 enter,
+// so Gamma_0[0][0] = (0 + 1) / 3, V = 1/9 and E = 1/3.
+const char* const kTwoPoints = "2 3\n1 2 3 2\n2 2 2 2\n";
+// Three points of four draws; the last mean (4) is not the sample mean.
+// Worked by hand (see the unit tests): V = (5 + 4 w_1) / 16 for lag 1 or
+// more, 7/16 at lag 1.
+const char* const kThreePoints = "3 4\n1 3 1 3 2\n0 0 2 2 1\n5 5 5 5 4\n";
+
+std::string results(const std::string& variance, const std::string& std_error) {
+    return "variance of m(x) estimate:  " + variance + "\ns.e. of m(x) estimate:  " + std_error + "\n";
+}
+
+// A scratch folder with an "output" directory holding output/uhat.out.
+struct Folder {
+    ScratchDir dir;
+    fs::path output() const { return dir.path / "output"; }
+
+    explicit Folder(const std::string& uhat) {
+        fs::create_directory(output());
+        write_file(output() / "uhat.out", uhat);
+    }
+    RunResult operator()(const std::vector<std::string>& args, const std::string& input = "") const {
+        std::vector<std::string> argv{CHAINVAR_BIN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(dir.path, argv, input);
+    }
+    std::vector<std::string> logvar() const { return split_lines(read_file(output() / "logvar.out")); }
+};
+
+// The run-time line: minutes as a real, then the 24-character calendar time.
+void expect_run_time_line(const std::string& line) {
+    static const std::regex form(
+        "Program lasted for [0-9.e+-]+ minutes and ended at "
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-9][0-9] "
+        "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+    EXPECT_TRUE(std::regex_match(line, form)) << line;
+}
+
+TEST(chainvar_run, TwoPointsAtLagZeroGiveTheWorkedVariance) {
+    Folder run(kTwoPoints);
+    const RunResult r = run({"0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, results("0.111111", "0.333333"));
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> log = run.logvar();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], "0  1  0");
+    EXPECT_EQ(log[1] + "\n" + log[2] + "\n", results("0.111111", "0.333333"));
+    expect_run_time_line(log[3]);
+    // The other two outputs are created empty, with the usual permissions.
+    for (const char* name : {"tmp.out", "var.out", "logvar.out"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(run.output() / name));
+        const mode_t mask = umask(0);
+        umask(mask);
+        struct stat st {};
+        ASSERT_EQ(stat((run.output() / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0664u & ~mask);
+    }
+    EXPECT_EQ(read_file(run.output() / "tmp.out"), "");
+    EXPECT_EQ(read_file(run.output() / "var.out"), "");
+}
+
+TEST(chainvar_run, ThreePointsAtLagOneLineByLine) {
+    Folder run(kThreePoints);
+    const RunResult r = run({"1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, results("0.4375", "0.661438"));
+    const std::vector<std::string> log = run.logvar();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0], "0  0.5  1  0");
+    EXPECT_EQ(log[1], "1");
+    EXPECT_EQ(log[2], "variance of m(x) estimate:  0.4375");
+    EXPECT_EQ(log[3], "s.e. of m(x) estimate:  0.661438");
+    expect_run_time_line(log[4]);
+}
+
+TEST(chainvar_run, LagsAtOrBeyondTheChainLengthAreListedAndAddNothing) {
+    // N = 4: lags 3 and up have no products; only w_1 changes with the lag.
+    struct Case {
+        const char* lag;
+        int nlag;
+        const char* variance;
+        const char* std_error;
+    };
+    const Case cases[] = {
+        {"3", 4, "0.5", "0.707107"},         // w_1 = 3/4: (5 + 3) / 16
+        {"6", 7, "0.526786", "0.7258"},      // w_1 = 6/7: 59/112
+        {"40", 41, "0.556402", "0.745924"},  // w_1 = 40/41: 365/656
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lag);
+        Folder run(kThreePoints);
+        const RunResult r = run({c.lag});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, results(c.variance, c.std_error));
+        const std::vector<std::string> log = run.logvar();
+        ASSERT_EQ(log.size(), static_cast<std::size_t>(c.nlag) + 3);
+        EXPECT_EQ(log[0], "0  0.5  1  0");
+        for (int l = 1; l < c.nlag; ++l)
+            EXPECT_EQ(log[l], std::to_string(l));
+    }
+}
+
+TEST(chainvar_run, NegativeWeightedSumGivesANotANumberStandardError) {
+    // The centred chains are exact opposites (-0.73 0.69 0.53 and 0.73
+    // -0.69 -0.53 up to rounding), so the weighted sum is 0 in exact
+    // arithmetic; rounding leaves it just below 0 and its square root is not
+    // a number, written as the stream writes one.
+    Folder run("2 3 -1.49 -0.07 -0.23 -0.76 1.25 -0.17 -0.01 0.52\n");
+    const RunResult r = run({"1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    volatile double below_zero = -1.38778e-17;
+    std::ostringstream nan_text;
+    nan_text << std::sqrt(below_zero);
+    EXPECT_TRUE(nan_text.str() == "-nan" || nan_text.str() == "nan") << nan_text.str();
+    EXPECT_EQ(r.out, results("-1.38778e-17", nan_text.str()));
+    const std::vector<std::string> log = run.logvar();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[3], "s.e. of m(x) estimate:  " + nan_text.str());
+}
+
+TEST(chainvar_run, LagFromTheArgumentFollowsStrtol) {
+    struct Case {
+        std::vector<std::string> args;
+        int nlag;
+    };
+    const Case cases[] = {
+        {{"3abc"}, 4},      // the leading digits
+        {{"abc"}, 1},       // no leading digits: lag 0
+        {{" 2"}, 3},        // leading blanks
+        {{"1", "9"}, 2},    // further arguments are ignored
+        {{"--lag"}, 1},     // not an option: no digits, lag 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Folder run(kThreePoints);
+        const RunResult r = run(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> log = run.logvar();
+        ASSERT_EQ(log.size(), static_cast<std::size_t>(c.nlag) + 3);
+        EXPECT_EQ(log[c.nlag], "variance of m(x) estimate:  " + split_on(split_lines(r.out)[0], ' ').back());
+    }
+    Folder run(kThreePoints);
+    EXPECT_EQ(run({"3abc"}).out, run({"3"}).out);
+    EXPECT_EQ(run({"abc"}).out, results("0.3125", "0.559017"));  // lag 0: 5/16
+}
+
+TEST(chainvar_run, LagFromStandardInputAfterThePrompt) {
+    struct Case {
+        const char* input;
+        int nlag;
+    };
+    const Case cases[] = {{"1\n", 2}, {"  3abc\n", 4}, {"\n\n+2", 3}, {"0 7", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Folder run(kThreePoints);
+        const RunResult r = run({}, c.input);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.out.rfind(kPrompt, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.substr(kPrompt.size()), run({std::to_string(c.nlag - 1)}).out);
+        EXPECT_EQ(run.logvar().size(), static_cast<std::size_t>(c.nlag) + 3);
+    }
+    // The prompt is all the output before the results: same logvar lines as
+    // with the lag as an argument.
+    Folder typed(kThreePoints);
+    ASSERT_EQ(typed({}, "1\n").status, 0);
+    Folder given(kThreePoints);
+    ASSERT_EQ(given({"1"}).status, 0);
+    const std::vector<std::string> a = typed.logvar(), b = given.logvar();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)  // all but the run time
+        EXPECT_EQ(a[i], b[i]);
+}
+
+// ---- refused runs --------------------------------------------------------
+
+const char* const kEarlier = "an earlier run's results\n";
+
+struct Refusal {
+    const char* name;
+    std::string uhat;               // contents of output/uhat.out
+    std::vector<std::string> args;  // command line after the program
+    std::string input;              // standard input
+    int status;
+    std::string message;            // the whole line after "chainvar: "
+};
+
+void expect_refused(const Refusal& c, const fs::path& out_dir, const RunResult& r) {
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "chainvar: " + c.message + "\n");
+    for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+        EXPECT_EQ(read_file(out_dir / name), kEarlier) << name;
+}
+
+TEST(chainvar_refused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
+    const Refusal cases[] = {
+        {"negative lag", kThreePoints, {"-1"}, "", 2,
+         "lag -1: the autocorrelation lag must be 0 or more"},
+        {"negative typed lag", kThreePoints, {}, "-3\n", 2,
+         "lag -3: the autocorrelation lag must be 0 or more"},
+        {"typed word", kThreePoints, {}, "abc\n", 2,
+         "standard input: \"abc\" is not an integer (expected the autocorrelation lag)"},
+        {"typed too large", kThreePoints, {}, "99999999999\n", 2,
+         "standard input: \"99999999999\" is out of the range of int (expected the autocorrelation lag)"},
+        {"nothing typed", kThreePoints, {}, "", 2,
+         "standard input: ended before the autocorrelation lag was given"},
+        {"empty file", "", {"0"}, "", 4,
+         "output/uhat.out: ended after 0 numbers (expected the number of grid points G)"},
+        {"G not an integer", "2.5 3 1 2 3 2 2 2 2 2", {"0"}, "", 4,
+         "output/uhat.out: number 1 (the number of grid points G): \"2.5\" is not an integer"},
+        {"N missing", "2", {"0"}, "", 4,
+         "output/uhat.out: ended after 1 numbers (expected the number of draws per grid point N)"},
+        {"one grid point", "1 3 1 2 3 2", {"0"}, "", 4,
+         "output/uhat.out: G = 1 grid points; at least 2 are needed"},
+        {"no draws", "2 0 1 1", {"0"}, "", 4,
+         "output/uhat.out: N = 0 draws per grid point; at least 1 is needed"},
+        {"ends in a chain", "2 3\n1 2 3 2\n2 2", {"0"}, "", 4,
+         "output/uhat.out: ended after 8 of 10 numbers (expected grid point 1, draw 2)"},
+        {"mean missing", "2 3\n1 2 3 2\n2 2 2", {"0"}, "", 4,
+         "output/uhat.out: ended after 9 of 10 numbers (expected grid point 1, chain mean)"},
+        {"word among draws", "2 3\n1 2 x 2\n2 2 2 2", {"0"}, "", 4,
+         "output/uhat.out: number 5 (grid point 0, draw 2): \"x\" is not a decimal number"},
+        {"nan among draws", "2 3\n1 2 3 2\n2 nan 2 2", {"0"}, "", 4,
+         "output/uhat.out: number 8 (grid point 1, draw 1): \"nan\" is not a decimal number"},
+        {"draws beyond any memory", "2147483647 2147483647 1", {"0"}, "", 4,
+         "output/uhat.out: G = 2147483647, N = 2147483647 needs 1.03e+11 GiB even at lag 0; this machine has "},
+        {"lag beyond any memory", kThreePoints, {"2000000000"}, "", 2,
+         "lag 2000000000 with G = 3, N = 4 needs 134 GiB for its lag matrices; this machine has "},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder run(c.uhat);
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            write_file(run.output() / name, kEarlier);
+        const RunResult r = run(c.args, c.input);
+        if (c.message.ends_with("this machine has ")) {
+            // The machine's memory completes the line.
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err.rfind("chainvar: " + c.message, 0), 0u) << r.err;
+            for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+                EXPECT_EQ(read_file(run.output() / name), kEarlier) << name;
+            continue;
+        }
+        expect_refused(c, run.output(), r);
+    }
+}
+
+TEST(chainvar_refused, MissingOrUnreadableInput) {
+    {
+        ScratchDir dir;  // no output directory at all
+        const RunResult r = run_program(dir.path, {CHAINVAR_BIN, "0"});
+        EXPECT_EQ(r.status, 5);
+        EXPECT_EQ(r.err, "chainvar: output: no such directory (create it and put the chains in output/uhat.out)\n");
+        EXPECT_FALSE(fs::exists(dir.path / "output"));
+    }
+    {
+        Folder run(kTwoPoints);
+        fs::remove(run.output() / "uhat.out");
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            write_file(run.output() / name, kEarlier);
+        expect_refused({"missing", "", {}, "", 3, "output/uhat.out: cannot open (No such file or directory)"},
+                       run.output(), run({"0"}));
+    }
+    {
+        Folder run(kTwoPoints);
+        fs::remove(run.output() / "uhat.out");
+        fs::create_directory(run.output() / "uhat.out");
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            write_file(run.output() / name, kEarlier);
+        expect_refused({"directory", "", {}, "", 3, "output/uhat.out: read error (Is a directory)"}, run.output(),
+                       run({"0"}));
+    }
+}
+
+TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
+    {
+        // logvar.out is a directory: tmp.out, opened first, is already
+        // emptied; var.out, opened after, keeps its contents.
+        Folder run(kTwoPoints);
+        write_file(run.output() / "tmp.out", kEarlier);
+        write_file(run.output() / "var.out", kEarlier);
+        fs::create_directory(run.output() / "logvar.out");
+        const RunResult r = run({"0"});
+        EXPECT_EQ(r.status, 5);
+        EXPECT_EQ(r.err, "chainvar: output/logvar.out: cannot create (Is a directory)\n");
+        EXPECT_EQ(read_file(run.output() / "tmp.out"), "");
+        EXPECT_EQ(read_file(run.output() / "var.out"), kEarlier);
+    }
+    {
+        // A full device under logvar.out: the run reports the failed write.
+        Folder run(kTwoPoints);
+        fs::create_symlink("/dev/full", run.output() / "logvar.out");
+        const RunResult r = run({"0"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "chainvar: output/logvar.out: write failed (No space left on device)\n");
+    }
+}
+
+TEST(chainvar_run, HelpAndVersionTouchNothing) {
+    Folder run(kTwoPoints);
+    const RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: chainvar [LAG]\n", 0), 0u);
+    EXPECT_NE(help.out.find("divide the variance by 4 and the standard error by 2"), std::string::npos);
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("chainvar ") + GRADEX_VERSION + "\n");
+    EXPECT_FALSE(fs::exists(run.output() / "logvar.out"));
+}
+
+}  // namespace
