@@ -37,5 +37,7 @@ int main(int argc, char** argv) {
         write_mixed_set(o, set);
     }
     std::puts(estimator_command(o).c_str());
-    return std::fflush(stdout) == 0 ? kExitOk : kExitWriteFailed;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail(kProgram, kExitWriteFailed, "standard output: write failed");
+    return kExitOk;
 }

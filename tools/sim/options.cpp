@@ -113,7 +113,7 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
     Parser p;
     SimOptions& o = p.cmd.options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0) {
             p.cmd.result = ParseResult::help;
             return p.cmd;
         }
