@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,11 +51,20 @@ struct Folder {
 
 // The run-time line: minutes as a real, then the 24-character calendar time.
 void expect_run_time_line(const std::string& line) {
-    static const std::regex form(
-        "Program lasted for [0-9.e+-]+ minutes and ended at "
-        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-9][0-9] "
-        "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-    EXPECT_TRUE(std::regex_match(line, form)) << line;
+    const std::string head = "Program lasted for ", middle = " minutes and ended at ";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    const char* minutes = line.c_str() + head.size();
+    char* end = nullptr;
+    const double m = std::strtod(minutes, &end);
+    EXPECT_GT(end, minutes) << line;
+    EXPECT_GE(m, 0.0);
+    ASSERT_EQ(std::string(end).rfind(middle, 0), 0u) << line;
+    const std::string when = std::string(end).substr(middle.size());
+    EXPECT_EQ(when.size(), 24u) << line;
+    std::tm tm{};
+    const char* rest = strptime(when.c_str(), "%a %b %e %H:%M:%S %Y", &tm);
+    ASSERT_NE(rest, nullptr) << line;
+    EXPECT_EQ(*rest, '\0') << line;
 }
 
 TEST(chainvar_run, TwoPointsAtLagZeroGiveTheWorkedVariance) {
