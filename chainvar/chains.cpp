@@ -29,7 +29,7 @@ static ReadResult bad_token(const TokenFile& in, Token t, const std::string& wha
         return failure(kExitInputOpen, in.path + ": read error (" + std::strerror(errno) + ")");
     if (t == Token::end) {
         std::string m = in.path + ": ended after " + std::to_string(in.tokens);
-        m += total > 0 ? " of " + std::to_string(total) + " numbers" : " numbers";
+        m += total > 0 ? " of " + std::to_string(total) + " numbers" : in.tokens == 1 ? " number" : " numbers";
         return failure(kExitInputData, m + " (expected " + what + ")");
     }
     return failure(kExitInputData, in.path + ": number " + std::to_string(in.tokens) + " (" + what +
@@ -46,11 +46,11 @@ ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& cha
     if (t != Token::ok)
         return bad_token(in, t, "the number of draws per grid point N", "an integer", 0);
     if (ngrid < 2)
-        return failure(kExitInputData, in.path + ": G = " + std::to_string(ngrid) +
-                                           " grid points; at least 2 are needed");
+        return failure(kExitInputData,
+                       in.path + ": G = " + std::to_string(ngrid) + ": at least 2 grid points are needed");
     if (ndraw < 1)
-        return failure(kExitInputData, in.path + ": N = " + std::to_string(ndraw) +
-                                           " draws per grid point; at least 1 is needed");
+        return failure(kExitInputData,
+                       in.path + ": N = " + std::to_string(ndraw) + ": at least 1 draw per grid point is needed");
 
     const double needed = run_memory_bytes(ngrid, ndraw, lag);
     if (needed > memory_limit) {

@@ -241,11 +241,11 @@ TEST(chainvar_refused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
         {"G not an integer", "2.5 3 1 2 3 2 2 2 2 2", {"0"}, "", 4,
          "output/uhat.out: number 1 (the number of grid points G): \"2.5\" is not an integer"},
         {"N missing", "2", {"0"}, "", 4,
-         "output/uhat.out: ended after 1 numbers (expected the number of draws per grid point N)"},
+         "output/uhat.out: ended after 1 number (expected the number of draws per grid point N)"},
         {"one grid point", "1 3 1 2 3 2", {"0"}, "", 4,
-         "output/uhat.out: G = 1 grid points; at least 2 are needed"},
+         "output/uhat.out: G = 1: at least 2 grid points are needed"},
         {"no draws", "2 0 1 1", {"0"}, "", 4,
-         "output/uhat.out: N = 0 draws per grid point; at least 1 is needed"},
+         "output/uhat.out: N = 0: at least 1 draw per grid point is needed"},
         {"ends in a chain", "2 3\n1 2 3 2\n2 2", {"0"}, "", 4,
          "output/uhat.out: ended after 8 of 10 numbers (expected grid point 1, draw 2)"},
         {"mean missing", "2 3\n1 2 3 2\n2 2 2", {"0"}, "", 4,
@@ -325,6 +325,16 @@ TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
         const RunResult r = run({"0"});
         EXPECT_EQ(r.status, 6);
         EXPECT_EQ(r.err, "chainvar: output/logvar.out: write failed (No space left on device)\n");
+    }
+    {
+        // Standard output on a full device: the files are complete, the
+        // status still says the run failed.
+        Folder run(kTwoPoints);
+        const RunResult r =
+            run_program(run.dir.path, {"/bin/sh", "-c", std::string("exec '") + CHAINVAR_BIN + "' 0 > /dev/full"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "chainvar: standard output: write failed (No space left on device)\n");
+        EXPECT_EQ(run.logvar().size(), 4u);
     }
 }
 
