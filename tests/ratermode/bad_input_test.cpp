@@ -143,7 +143,7 @@ TEST(RatermodeBadInput, TheSameFilesRunOnceRepaired) {
     const Fixture f = small();
     const long block = 12L * 2 * 8;
     const std::string ok = f.data();
-    // Examinee 0 scores item 0 by raters 0 and 3; examinee 1 has no score from rater 5.
+    // Examinee 0 scores item 0 by raters 0 and 3 only: rater 5 gave no score.
     const std::string forms[] = {ok, replace_token(ok, block + 0, "0"), replace_token(ok, block + 5, "2")};
     for (const std::string& data : forms) {
         ScratchDir dir;
