@@ -2,13 +2,50 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 
 #include "run_support.hpp"
 
 using namespace mixed_test;
 
 namespace {
+
+// The C library's 24-character calendar form, "Tue Dec 22 01:36:56 2026".
+bool is_calendar_time(const std::string& t) {
+    // a: letter, D: digit or blank, d: digit; anything else stands for itself.
+    const std::string form = "aaa aaa Dd dd:dd:dd dddd";
+    if (t.size() != form.size())
+        return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        const char f = form[i];
+        const bool ok = f == 'a'   ? std::isalpha(c) != 0
+                        : f == 'D' ? (c == ' ' || std::isdigit(c) != 0)
+                        : f == 'd' ? std::isdigit(c) != 0
+                                   : c == static_cast<unsigned char>(f);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool is_start_line(const std::string& l) {
+    const std::string head = "Program started at ";
+    return l.rfind(head, 0) == 0 && is_calendar_time(l.substr(head.size()));
+}
+
+// "Program lasted for " minutes " minutes and ended at " time.
+bool is_end_line(const std::string& l) {
+    const std::string head = "Program lasted for ", mid = " minutes and ended at ";
+    const std::size_t m = l.find(mid);
+    if (l.rfind(head, 0) != 0 || m == std::string::npos)
+        return false;
+    const std::string minutes = l.substr(head.size(), m - head.size());
+    char* end = nullptr;
+    std::strtod(minutes.c_str(), &end);
+    return !minutes.empty() && *end == '\0' && is_calendar_time(l.substr(m + mid.size()));
+}
 
 const char* const kSummary =
     "Data in cr.txt\n6 Responses on\n2 Multiple Choice and\n2 CR Questions by\n3 Raters scored\n"
@@ -21,11 +58,8 @@ std::vector<std::string> log_body(const std::string& log) {
     EXPECT_GE(lines.size(), 3u);
     if (lines.size() < 3)
         return {};
-    const std::regex start(R"(Program started at \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4})");
-    const std::regex end(
-        R"(Program lasted for [0-9.e+-]+ minutes and ended at \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4})");
-    EXPECT_TRUE(std::regex_match(lines.front(), start)) << lines.front();
-    EXPECT_TRUE(std::regex_match(lines.back(), end)) << lines.back();
+    EXPECT_TRUE(is_start_line(lines.front())) << lines.front();
+    EXPECT_TRUE(is_end_line(lines.back())) << lines.back();
     EXPECT_EQ(log.back(), '\n');
     return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
 }
