@@ -67,10 +67,14 @@ void write_gamma_line(OutFile& out, const Quest& item) {
     end_line(out);
 }
 
+void stop_if_write_failed(const OutFile& out) {
+    if (out.error != 0)
+        fail_write(out);
+}
+
 void stop_if_write_failed(RunFiles& files) {
     for (OutFile* f : all(files))
-        if (f->error != 0)
-            fail_write(*f);
+        stop_if_write_failed(*f);
 }
 
 int write_run_end(RunFiles& files, std::time_t start) {

@@ -35,7 +35,10 @@ void write_theta_line(OutFile& out, const std::vector<double>& theta);
 // One item's steps, each followed by a tab.
 void write_gamma_line(OutFile& out, const Quest& item);
 
-// Ends the run with kExitWriteFailed when a write to any file has failed.
+// Ends the run with kExitWriteFailed when a write to out has failed.
+void stop_if_write_failed(const OutFile& out);
+
+// The same for every file of the run.
 void stop_if_write_failed(RunFiles& files);
 
 // The log's end line with the elapsed minutes, then closes every file.

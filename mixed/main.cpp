@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     const std::time_t start = std::time(nullptr);
     OutFile terminal = stream_out(stdout, "standard output");
     write_run_summary(terminal, size);
+    stop_if_write_failed(terminal);
     Storage storage(kMixedFormat.storage_site);
     const MixedData data = load_mixed_data(size, storage);  // every input check, before any output exists
     warn_if_design_inconsistent(data);

@@ -100,6 +100,8 @@ std::vector<BadCase> cases() {
     c.push_back({"no residual degree of freedom", none, with(with(kArgs, 7, "2"), 8, "2"), 2,
                  "drow (argument 8) must exceed dcol (argument 9): the rater regression needs a residual degree of "
                  "freedom, but the design is 2 x 2"});
+    c.push_back({"tables too large for the run", none, {"cr.txt", "2000000000", "0", "3", "2000", "3", "2", "1"}, 2,
+                 "the run is too large: nresp x (nquest + nmc) responses exceed 2147483647"});
     c.push_back({"no output folder", [](const fs::path& d) { fs::remove_all(d / "linout"); }, kArgs, 5,
                  "linout: no such directory (create it before the run)"});
     return c;

@@ -263,4 +263,15 @@ TEST(MixedEndToEnd, FailedWriteEndsTheRunWithItsStatus) {
     EXPECT_EQ(r.err, "gradex-mc: linout/theta.out: write failed (No space left on device)\n");
     // The run stops after the sweep whose write failed.
     EXPECT_EQ(split_lines(out_file(dir.path, "beta.out")).size(), 1u);
+
+    // A run summary that cannot be written stops the run before any output file exists.
+    ScratchDir full;
+    put_small_set(full.path);
+    std::string command = GRADEX_MC_BIN;
+    for (const std::string& a : small_args("5"))
+        command += " " + a;
+    const RunResult s = run_program(full.path, {"/bin/sh", "-c", command + " >/dev/full"});
+    EXPECT_EQ(s.status, 6);
+    EXPECT_EQ(s.err, "gradex-mc: standard output: write failed (No space left on device)\n");
+    EXPECT_TRUE(fs::is_empty(full.path / "linout"));
 }
