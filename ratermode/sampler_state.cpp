@@ -14,6 +14,10 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     s.pop_mean = 0.0;
     s.pop_var = kRaterMode.pop_var_start;
     s.latmat.Mat2(storage, size.nresp, nq);
+    // Every sweep draws the latent ratings before any use; 0 until then
+    // keeps the matrix defined.
+    for (int e = 0; e < size.nresp * nq; ++e)
+        s.latmat.elem[e] = 0;
 
     s.mode_shift.assign(static_cast<std::size_t>(s.nmode), 0.0);
     s.mode_spread.assign(static_cast<std::size_t>(s.nmode), 1.0);

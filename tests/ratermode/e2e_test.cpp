@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 
 #include "run_helpers.hpp"
 
@@ -51,6 +51,25 @@ std::string summary(const Fixture& f) {
     for (int c : f.ncat)
         s += "0-" + std::to_string(c - 1) + "\n";
     return s + std::to_string(f.nsim) + " Simulations\n";
+}
+
+// prefix, then the 24-character calendar time ("Tue Dec 22 01:36:14 2026").
+bool is_calendar_line(const std::string& line, const std::string& prefix) {
+    if (line.size() != prefix.size() + 24 || line.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::string t = line.substr(prefix.size());
+    const char* shape = "aaa aaa ?9 99:99:99 9999";
+    for (int i = 0; i < 24; ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        const char want = shape[i];
+        const bool ok = want == 'a'   ? std::isalpha(c) != 0
+                        : want == '9' ? std::isdigit(c) != 0
+                        : want == '?' ? (c == ' ' || std::isdigit(c) != 0)
+                                      : c == static_cast<unsigned char>(want);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 int monitored_present(int nresp) {
@@ -192,18 +211,25 @@ TEST(RatermodeEndToEnd, LogHasItsHeadProgressLinesAndRunTime) {
     const RunResult r = run_gradex(run.dir.path, f.args());
     ASSERT_EQ(r.status, 0) << r.err;
     const auto log = run.lines("log.out");
-    const std::regex started(R"(Program started at \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4})");
-    const std::regex ended(
-        R"(Program lasted for \d[\d.e+-]* minutes and ended at \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4})");
     const auto head = split_lines(summary(f));
     ASSERT_EQ(log.size(), 2 + head.size() + 2 + 1);
-    EXPECT_TRUE(std::regex_match(log[0], started)) << log[0];
+    EXPECT_TRUE(is_calendar_line(log[0], "Program started at ")) << log[0];
     EXPECT_EQ(log[1], "");
     for (std::size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(log[2 + i], head[i]);
     EXPECT_EQ(log[2 + head.size()], "10");
     EXPECT_EQ(log[3 + head.size()], "20");
-    EXPECT_TRUE(std::regex_match(log.back(), ended)) << log.back();
+    const std::string& end = log.back();
+    const std::string lasted = "Program lasted for ";
+    const std::string ended = " minutes and ended at ";
+    const std::size_t at = end.find(ended);
+    ASSERT_NE(at, std::string::npos) << end;
+    ASSERT_EQ(end.substr(0, lasted.size()), lasted);
+    const std::string minutes = end.substr(lasted.size(), at - lasted.size());
+    char three[32];
+    std::snprintf(three, sizeof three, "%.3g", std::strtod(minutes.c_str(), nullptr));
+    EXPECT_EQ(minutes, three) << "minutes with 3 significant digits";
+    EXPECT_TRUE(is_calendar_line(end.substr(at), ended)) << end;
     EXPECT_EQ(run.out("log.out").back(), '\n');
 }
 
