@@ -190,6 +190,22 @@ TEST(MixedEndToEnd, WithoutRatedItemsNoRaterMoves) {
     EXPECT_EQ(split_lines(out_file(dir.path, "gamma.out")).size(), 10u);
 }
 
+TEST(MixedEndToEnd, DesignWithoutColumnsWritesOnlyTheResidualVariances) {
+    ScratchDir dir;
+    put_small_set(dir.path);
+    for (const char* f : {"s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt", "s1dCDXTXI.txt"})
+        write_file(dir.path / f, "");
+    const RunResult r = run_mc(dir.path, {"cr.txt", "6", "2", "3", "4", "3", "2", "3", "0", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* f : {"eta.out", "tau.out"}) {
+        const auto lines = split_lines(out_file(dir.path, f));
+        ASSERT_EQ(lines.size(), 4u) << f;
+        for (const auto& l : lines)
+            EXPECT_EQ(split_on(l, ' ').size(), 1u) << f << ": " << l;
+    }
+}
+
 TEST(MixedEndToEnd, WithoutMultipleChoiceItemsTheLabelsAreStillRead) {
     ScratchDir dir;
     put_small_set(dir.path);
