@@ -84,6 +84,7 @@ std::vector<BadCase> bad_cases() {
     return {
         {"missing file", "", with(args, 0, "absent.txt"), 3,
          "gradex: absent.txt: cannot open: No such file or directory"},
+        {"folder as data file", "", with(args, 0, "outputr"), 3, "gradex: outputr: read error: Is a directory"},
         {"short file", first_tokens(ok, block + 100), args, 4,
          "gradex: data.txt: ended after 292 of 384 integers (block 2, examinee 6)"},
         {"empty file", "", args, 4, "gradex: data.txt: ended after 0 of 384 integers (block 1, examinee 0)"},
