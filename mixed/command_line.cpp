@@ -83,7 +83,7 @@ RunSize parse_command_line(int argc, char** argv) {
 
     require_at_least("nresp", 2, size.nresp, 1);
     for (int i = 0; i < q; ++i)
-        require_at_least(("ncat of item " + std::to_string(i + 1)).c_str(), 4 + i, size.ncat[i], 2);
+        require_at_least(("ncat of item " + std::to_string(i)).c_str(), 4 + i, size.ncat[i], 2);
     require_at_least("nrater", q + 4, size.nrater, 0);
     require_at_least("nmc", q + 5, size.nmc, 0);
     require_at_least("drow", q + 6, size.drow, 0);

@@ -13,13 +13,13 @@ namespace {
 void create(OutFile& out, const char* name) {
     const std::string path = std::string(kOutputDir) + "/" + name;
     if (!open_out(out, path, 0664))
-        fail(kProgram, kExitOutputOpen, path + ": cannot create (" + std::strerror(errno) + ")");
+        fail(kProgram, kExitOutputOpen, path + ": cannot create: " + std::strerror(errno));
 }
 
 std::vector<OutFile*> all(RunFiles& f) { return {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig}; }
 
 [[noreturn]] void fail_write(const OutFile& out) {
-    fail(kProgram, kExitWriteFailed, out.path + ": write failed (" + std::strerror(out.error) + ")");
+    fail(kProgram, kExitWriteFailed, out.path + ": write failed: " + std::strerror(out.error));
 }
 
 }  // namespace

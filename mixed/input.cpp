@@ -14,7 +14,7 @@ namespace {
 
 void open_or_fail(TokenFile& in, const std::string& path) {
     if (!open_in(in, path))
-        fail(kProgram, kExitInputOpen, path + ": cannot open (" + std::strerror(errno) + ")");
+        fail(kProgram, kExitInputOpen, path + ": cannot open: " + std::strerror(errno));
 }
 
 // Ends the run for a token that could not be read; `where` describes the
@@ -24,7 +24,7 @@ template <typename Where>
 [[noreturn]] void fail_token(const TokenFile& in, Token t, long total, const char* kind, const char* expected,
                              Where where) {
     if (t == Token::error)
-        fail(kProgram, kExitInputOpen, in.path + ": read error (" + std::strerror(errno) + ")");
+        fail(kProgram, kExitInputOpen, in.path + ": read error: " + std::strerror(errno));
     if (t == Token::end)
         fail(kProgram, kExitInputData,
              in.path + ": ended after " + std::to_string(in.tokens) + " of " + std::to_string(total) + " " + kind +
@@ -50,7 +50,8 @@ double read_real(TokenFile& in, long total, Where where) {
     return v;
 }
 
-std::string pos(const char* a, long i) { return std::string(a) + " " + std::to_string(i + 1); }
+// Positions in messages count from 0, as the program numbers examinees, items and raters.
+std::string pos(const char* a, long i) { return std::string(a) + " " + std::to_string(i); }
 
 // Ratings, examinee by examinee, item by item, rater by rater.
 void read_ratings(TokenFile& in, const RunSize& size, Mat<int>& ratings) {

@@ -58,40 +58,40 @@ std::vector<BadCase> cases() {
     std::vector<BadCase> c;
     for (const char* f : kInputFiles)
         c.push_back({f, [f](const fs::path& d) { fs::remove(d / f); }, kArgs, 3,
-                     std::string(f) + ": cannot open (No such file or directory)"});
+                     std::string(f) + ": cannot open: No such file or directory"});
     c.push_back({"ratings file is a folder",
                  [](const fs::path& d) {
                      fs::remove(d / "cr.txt");
                      fs::create_directory(d / "cr.txt");
                  },
-                 kArgs, 3, "cr.txt: read error (Is a directory)"});
+                 kArgs, 3, "cr.txt: read error: Is a directory"});
     c.push_back({"ratings end early", [](const fs::path& d) { drop_last_token(d / "cr.txt"); }, kArgs, 4,
-                 "cr.txt: ended after 35 of 36 integers (examinee 6, item 2, rater 3)"});
+                 "cr.txt: ended after 35 of 36 integers (examinee 5, item 1, rater 2)"});
     c.push_back({"rating not an integer", [](const fs::path& d) { replace_token(d / "cr.txt", 4, "1.0"); }, kArgs,
-                 4, "cr.txt: examinee 1, item 2, rater 2: \"1.0\" is not an integer"});
+                 4, "cr.txt: examinee 0, item 1, rater 1: \"1.0\" is not an integer"});
     c.push_back({"rating above the missing code", [](const fs::path& d) { replace_token(d / "cr.txt", 2, "4"); },
-                 kArgs, 4, "cr.txt: examinee 1, item 1, rater 3: rating 4 is outside 0..3 (3 marks a missing rating)"});
+                 kArgs, 4, "cr.txt: examinee 0, item 0, rater 2: rating 4 is outside 0..3 (3 marks a missing rating)"});
     c.push_back({"negative rating", [](const fs::path& d) { replace_token(d / "cr.txt", 33, "-1"); }, kArgs, 4,
-                 "cr.txt: examinee 6, item 2, rater 1: rating -1 is outside 0..4 (4 marks a missing rating)"});
+                 "cr.txt: examinee 5, item 1, rater 0: rating -1 is outside 0..4 (4 marks a missing rating)"});
     c.push_back({"answer above 2", [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 5, "3"); }, kArgs, 4,
-                 "s1MCQRX.txt: examinee 2, multiple-choice item 2: answer 3 is outside 0..2 (2 marks a missing answer)"});
+                 "s1MCQRX.txt: examinee 1, multiple-choice item 1: answer 3 is outside 0..2 (2 marks a missing answer)"});
     c.push_back({"negative answer", [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 1, "-1"); }, kArgs, 4,
-                 "s1MCQRX.txt: examinee 1, multiple-choice item 1: answer -1 is outside 0..2 (2 marks a missing "
+                 "s1MCQRX.txt: examinee 0, multiple-choice item 0: answer -1 is outside 0..2 (2 marks a missing "
                  "answer)"});
     c.push_back({"label not an integer", [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 3, "A102"); },
-                 kArgs, 4, "s1MCQRX.txt: examinee 2, label: \"A102\" is not an integer"});
+                 kArgs, 4, "s1MCQRX.txt: examinee 1, label: \"A102\" is not an integer"});
     c.push_back({"answers end early", [](const fs::path& d) { drop_last_token(d / "s1MCQRX.txt"); }, kArgs, 4,
-                 "s1MCQRX.txt: ended after 17 of 18 integers (examinee 6, multiple-choice item 2)"});
+                 "s1MCQRX.txt: ended after 17 of 18 integers (examinee 5, multiple-choice item 1)"});
     c.push_back({"design entry not a number", [](const fs::path& d) { replace_token(d / "s1designfull.txt", 2, "one"); },
-                 kArgs, 4, "s1designfull.txt: row 2, column 1: \"one\" is not a number"});
+                 kArgs, 4, "s1designfull.txt: row 1, column 0: \"one\" is not a number"});
     c.push_back({"cross product ends early", [](const fs::path& d) { drop_last_token(d / "s1dXTX.txt"); }, kArgs, 4,
-                 "s1dXTX.txt: ended after 3 of 4 numbers (row 2, column 2)"});
+                 "s1dXTX.txt: ended after 3 of 4 numbers (row 1, column 1)"});
     c.push_back({"inverse entry overflows", [](const fs::path& d) { replace_token(d / "s1dXTXI.txt", 1, "1e999"); },
-                 kArgs, 4, "s1dXTXI.txt: row 1, column 2: \"1e999\" is not a number"});
+                 kArgs, 4, "s1dXTXI.txt: row 0, column 1: \"1e999\" is not a number"});
     c.push_back({"factor entry nan", [](const fs::path& d) { replace_token(d / "s1dCDXTXI.txt", 3, "nan"); }, kArgs,
-                 4, "s1dCDXTXI.txt: row 2, column 2: \"nan\" is not a number"});
+                 4, "s1dCDXTXI.txt: row 1, column 1: \"nan\" is not a number"});
     c.push_back({"no examinees", none, with(kArgs, 1, "0"), 2, "nresp (argument 2): 0 is below 1"});
-    c.push_back({"one category", none, with(kArgs, 4, "1"), 2, "ncat of item 2 (argument 5): 1 is below 2"});
+    c.push_back({"one category", none, with(kArgs, 4, "1"), 2, "ncat of item 1 (argument 5): 1 is below 2"});
     c.push_back({"negative rater count", none, with(kArgs, 5, "-3"), 2, "nrater (argument 6): -3 is negative"});
     c.push_back({"negative item count", none, with(kArgs, 6, "-2"), 2, "nmc (argument 7): -2 is negative"});
     c.push_back({"negative sweep count", none, with(kArgs, 9, "-1"), 2, "nsim (argument 10): -1 is negative"});
@@ -139,7 +139,7 @@ TEST(MixedBadInput, OutputFileThatCannotBeCreated) {
     fs::create_directory(dir.path / "linout" / "eta.out");
     const RunResult r = run_mc(dir.path, kArgs);
     EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.err, "gradex-mc: linout/eta.out: cannot create (Is a directory)\n");
+    EXPECT_EQ(r.err, "gradex-mc: linout/eta.out: cannot create: Is a directory\n");
 }
 
 TEST(MixedBadInput, InconsistentDesignFilesWarnAndTheRunGoesOn) {

@@ -220,7 +220,7 @@ TEST(MixedEndToEnd, WithoutMultipleChoiceItemsTheLabelsAreStillRead) {
     write_file(dir.path / "s1MCQRX.txt", "11\n12\n13\nx14\n15\n16\n");
     const RunResult bad = run_mc(dir.path, {"cr.txt", "6", "2", "3", "4", "3", "0", "3", "2", "4"});
     EXPECT_EQ(bad.status, 4);
-    EXPECT_EQ(bad.err, "gradex-mc: s1MCQRX.txt: examinee 4, label: \"x14\" is not an integer\n");
+    EXPECT_EQ(bad.err, "gradex-mc: s1MCQRX.txt: examinee 3, label: \"x14\" is not an integer\n");
 }
 
 TEST(MixedEndToEnd, ShortCommandLineGivesTheUsageMessage) {
@@ -276,7 +276,7 @@ TEST(MixedEndToEnd, FailedWriteEndsTheRunWithItsStatus) {
     fs::create_symlink("/dev/full", dir.path / "linout" / "theta.out");
     const RunResult r = run_mc(dir.path, small_args("5"));
     EXPECT_EQ(r.status, 6);
-    EXPECT_EQ(r.err, "gradex-mc: linout/theta.out: write failed (No space left on device)\n");
+    EXPECT_EQ(r.err, "gradex-mc: linout/theta.out: write failed: No space left on device\n");
     // The run stops after the sweep whose write failed.
     EXPECT_EQ(split_lines(out_file(dir.path, "beta.out")).size(), 1u);
 
@@ -288,6 +288,6 @@ TEST(MixedEndToEnd, FailedWriteEndsTheRunWithItsStatus) {
         command += " " + a;
     const RunResult s = run_program(full.path, {"/bin/sh", "-c", command + " >/dev/full"});
     EXPECT_EQ(s.status, 6);
-    EXPECT_EQ(s.err, "gradex-mc: standard output: write failed (No space left on device)\n");
+    EXPECT_EQ(s.err, "gradex-mc: standard output: write failed: No space left on device\n");
     EXPECT_TRUE(fs::is_empty(full.path / "linout"));
 }
