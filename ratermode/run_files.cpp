@@ -74,6 +74,9 @@ RunFiles create_run_files(const RunSize& size, std::time_t start) {
     f.start = start;
     f.out = stream_out(stdout, "standard output");
     write_summary(f.out, size);
+    // A standard output that cannot be written stops the run before the
+    // files of an earlier run are emptied.
+    stop_on_write_failure(f);
     open_or_stop(f.log, "log.out");
     open_or_stop(f.theta, "theta.out");
     open_or_stop(f.gamma, "gamma.out");

@@ -322,6 +322,20 @@ TEST(RatermodeEndToEnd, FailedWritesAreReportedWithStatus6) {
     }
 }
 
+TEST(RatermodeEndToEnd, FailedStandardOutputStopsBeforeTheFilesAreTouched) {
+    Fixture f;
+    f.nresp = 20;
+    RunFolder run(f);
+    write_file(run.dir.path / "outputr" / "beta.out", "earlier\n");
+    std::string command = std::string("exec ") + GRADEX_BIN;
+    for (const std::string& a : f.args())
+        command += " " + a;
+    const RunResult r = run_program(run.dir.path, {"/bin/sh", "-c", command + " > /dev/full"});
+    EXPECT_EQ(r.status, 6);
+    EXPECT_EQ(r.err, "gradex: standard output: write failed: No space left on device\n");
+    EXPECT_EQ(run.out("beta.out"), "earlier\n");
+}
+
 TEST(RatermodeEndToEnd, OutputFileThatCannotBeCreatedGivesStatus5) {
     Fixture f;
     f.nresp = 20;
@@ -335,25 +349,24 @@ TEST(RatermodeEndToEnd, OutputFileThatCannotBeCreatedGivesStatus5) {
 // A small fixed run compared with its recorded files: a change here is a
 // change of behaviour (the order of draws or of evaluation).
 TEST(RatermodeEndToEnd, SmallRunMatchesItsGoldenFiles) {
-    Fixture f;
-    f.nresp = 60;
-    f.ncat = {3, 4};
-    f.nrater = 9;
-    f.nmode = 2;
-    f.nsim = 4;
-    RunFolder run(f);
-    const RunResult r = run_gradex(run.dir.path, f.args());
-    ASSERT_EQ(r.status, 0) << r.err;
+    // 60 examinees (only examinee 51 of the monitored ones), items with 3 and
+    // 4 categories, 9 raters, 2 modes, 4 sweeps.
     const std::filesystem::path golden = GOLDEN_DIR;
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path / "outputr");
+    std::filesystem::copy_file(golden / "data.txt", dir.path / "data.txt");
+    const RunResult r = run_gradex(dir.path, {"data.txt", "60", "2", "3", "4", "9", "2", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto output = [&](const std::string& name) { return read_file(dir.path / "outputr" / name); };
     if (std::getenv("GRADEX_WRITE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(golden);
         write_file(golden / "stdout.txt", r.out);
         for (const std::string& name : draw_files())
-            write_file(golden / name, run.out(name));
+            write_file(golden / name, output(name));
     }
     EXPECT_EQ(r.out, read_file(golden / "stdout.txt"));
     for (const std::string& name : draw_files())
-        EXPECT_EQ(run.out(name), read_file(golden / name)) << name;
+        EXPECT_EQ(output(name), read_file(golden / name)) << name;
 }
 
 }  // namespace
