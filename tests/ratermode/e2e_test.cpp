@@ -124,6 +124,8 @@ TEST(RatermodeEndToEnd, EveryFileHasItsShapeAndEverySweepKeepsTheConstraints) {
             for (int q = 0; q < f.nquest(); ++q) {
                 const auto steps = terminated_values(gamma[it * f.nquest() + q], '\t');
                 ASSERT_EQ(steps.size(), static_cast<std::size_t>(f.ncat[q] - 1));
+                if (f.ncat[q] == 2)
+                    EXPECT_EQ(gamma[it * f.nquest() + q], "0\t") << "the single step of a two-category item never moves";
                 double sum = 0.0, scale = 0.0;
                 for (double g : steps) {
                     sum += g;
@@ -148,6 +150,11 @@ TEST(RatermodeEndToEnd, EveryFileHasItsShapeAndEverySweepKeepsTheConstraints) {
         for (const std::string& line : musig) {
             const auto v = terminated_values(line, ' ');
             ASSERT_EQ(v.size(), static_cast<std::size_t>(2 + 2 * f.nrater));
+            if (f.nrater == 8) {
+                // Rater 7 alone in the second group: its moves change nothing.
+                EXPECT_EQ(v[16], 0.0);
+                EXPECT_EQ(v[17], 1.0);
+            }
             EXPECT_GT(v[0], 0.0);  // the population variance
             for (const auto& [first, last] : {std::pair{0, 6}, std::pair{7, f.nrater - 1}}) {
                 double sum = 0.0, scale = 0.0, log_prod = 0.0;
