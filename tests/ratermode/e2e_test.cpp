@@ -124,8 +124,9 @@ TEST(RatermodeEndToEnd, EveryFileHasItsShapeAndEverySweepKeepsTheConstraints) {
             for (int q = 0; q < f.nquest(); ++q) {
                 const auto steps = terminated_values(gamma[it * f.nquest() + q], '\t');
                 ASSERT_EQ(steps.size(), static_cast<std::size_t>(f.ncat[q] - 1));
-                if (f.ncat[q] == 2)
+                if (f.ncat[q] == 2) {
                     EXPECT_EQ(gamma[it * f.nquest() + q], "0\t") << "the single step of a two-category item never moves";
+                }
                 double sum = 0.0, scale = 0.0;
                 for (double g : steps) {
                     sum += g;
