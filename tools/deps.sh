@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are installed; installs the
+# Makes sure the Debian packages the build and the tests need are installed
+# (python3 runs the independent reference samplers); installs the
 # missing ones when run as root.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev)
+packages=(g++ cmake make libgtest-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
