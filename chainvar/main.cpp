@@ -93,18 +93,13 @@ static Chains load_chains(int lag) {
 // this line.
 static void write_grid(RunFiles& files, const std::vector<double>& t) {
     for (double ti : t) {
-        put(files.logvar, ti);
-        put(files.logvar, "  ");
+        put_all(files.logvar, ti, "  ");
     }
 }
 
 static void write_results(OutFile& out, double variance, double std_error) {
-    put(out, "variance of m(x) estimate:  ");
-    put(out, variance);
-    end_line(out);
-    put(out, "s.e. of m(x) estimate:  ");
-    put(out, std_error);
-    end_line(out);
+    put_line(out, "variance of m(x) estimate:  ", variance);
+    put_line(out, "s.e. of m(x) estimate:  ", std_error);
 }
 
 int main(int argc, char** argv) {
@@ -122,8 +117,7 @@ int main(int argc, char** argv) {
     LagMatrices gamma = make_lag_matrices(chains.ngrid, lag);
     for (long l = 0; l <= lag; ++l) {
         lag_matrix(chains, l, gamma.lag(l));
-        put(files.logvar, l);
-        end_line(files.logvar);
+        put_line(files.logvar, l);
     }
     const std::vector<double> cov = long_run_covariance(gamma, chains.ndraw);
     const double variance = weighted_variance(cov, q);

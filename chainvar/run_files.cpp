@@ -25,11 +25,8 @@ RunFiles create_run_files(const char* program) {
 void write_run_time(RunFiles& files, std::time_t start) {
     const std::time_t end = std::time(nullptr);
     const std::string when = std::ctime(&end);  // 24 characters and a newline
-    put(files.logvar, "Program lasted for ");
-    put(files.logvar, std::difftime(end, start) / 60.0);
-    put(files.logvar, " minutes and ended at ");
-    put(files.logvar, when.substr(0, when.size() - 1));
-    end_line(files.logvar);
+    put_line(files.logvar, "Program lasted for ", std::difftime(end, start) / 60.0, " minutes and ended at ",
+             when.substr(0, when.size() - 1));
 }
 
 void close_run_files(const char* program, RunFiles& files) {

@@ -50,3 +50,15 @@ void put(OutFile& out, const char* s);
 void put(OutFile& out, const std::string& s);
 // A newline, then a flush, so that the file is complete up to this line.
 void end_line(OutFile& out);
+
+// Each part in turn (reals with 6 significant digits).
+template <typename... Parts>
+void put_all(OutFile& out, const Parts&... parts) {
+    (put(out, parts), ...);
+}
+// Each part in turn, then the end of the line.
+template <typename... Parts>
+void put_line(OutFile& out, const Parts&... parts) {
+    (put(out, parts), ...);
+    end_line(out);
+}

@@ -115,33 +115,14 @@ RunSize parse_command_line(int argc, char** argv) {
 }
 
 void write_run_summary(OutFile& out, const RunSize& size) {
-    put(out, "Data in ");
-    put(out, size.filename);
-    end_line(out);
-    put(out, size.nresp);
-    put(out, " Responses on");
-    end_line(out);
-    put(out, size.nmc);
-    put(out, " Multiple Choice and");
-    end_line(out);
-    put(out, size.nquest);
-    put(out, " CR Questions by");
-    end_line(out);
-    put(out, size.nrater);
-    put(out, " Raters scored");
-    end_line(out);
+    put_line(out, "Data in ", size.filename);
+    put_line(out, size.nresp, " Responses on");
+    put_line(out, size.nmc, " Multiple Choice and");
+    put_line(out, size.nquest, " CR Questions by");
+    put_line(out, size.nrater, " Raters scored");
     for (int n : size.ncat) {
-        put(out, "0-");
-        put(out, n - 1);
-        end_line(out);
+        put_line(out, "0-", n - 1);
     }
-    put(out, "design matrix:  ");
-    put(out, size.drow);
-    put(out, " rows x ");
-    put(out, size.dcol);
-    put(out, " columns");
-    end_line(out);
-    put(out, size.nsim);
-    put(out, " Simulations");
-    end_line(out);
+    put_line(out, "design matrix:  ", size.drow, " rows x ", size.dcol, " columns");
+    put_line(out, size.nsim, " Simulations");
 }

@@ -61,8 +61,7 @@ void write_theta_line(OutFile& out, const std::vector<double>& theta) {
 
 void write_gamma_line(OutFile& out, const Quest& item) {
     for (int j = 0; j < item.ncat - 1; ++j) {
-        put(out, item.gamma[j]);
-        put(out, "\t");
+        put_all(out, item.gamma[j], "\t");
     }
     end_line(out);
 }
@@ -81,8 +80,7 @@ int write_run_end(RunFiles& files, std::time_t start) {
     const std::time_t end = std::time(nullptr);
     put(files.log, "Program lasted for ");
     put(files.log, std::difftime(end, start) / 60.0, 3);
-    put(files.log, " minutes and ended at ");
-    put(files.log, std::ctime(&end));
+    put_all(files.log, " minutes and ended at ", std::ctime(&end));
     for (OutFile* f : all(files))
         if (!close_out(*f))
             fail_write(*f);

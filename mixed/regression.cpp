@@ -95,13 +95,9 @@ void rater_regression(const double* phi, const double* psi, const Mat<double>& d
     draw_regression(phi, psi, design, proj, xtx_inv_chol, df, r);
     const int dc = design.ncol;
     for (int i = 0; i < dc; ++i) {
-        put(eta_out, r.eta[i]);
-        put(eta_out, " ");
-        put(tau_out, r.tau[i]);
-        put(tau_out, " ");
+        put_all(eta_out, r.eta[i], " ");
+        put_all(tau_out, r.tau[i], " ");
     }
-    put(eta_out, r.eta_var);
-    end_line(eta_out);
-    put(tau_out, r.tau_var);
-    end_line(tau_out);
+    put_line(eta_out, r.eta_var);
+    put_line(tau_out, r.tau_var);
 }

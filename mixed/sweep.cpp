@@ -29,8 +29,7 @@ void update_items(const RunSize& size, SamplerState& st, RunFiles& files) {
         update_beta(size.nresp, st.items[i], st.theta.data(), st.column.data());
         update_gamma(size.nresp, st.items[i], st.theta.data(), st.column.data());
         write_gamma_line(files.gamma, st.items[i]);
-        put(files.beta, st.items[i].beta);
-        put(files.beta, "\t");
+        put_all(files.beta, st.items[i].beta, "\t");
     }
     end_line(files.beta);
 }
@@ -39,10 +38,7 @@ void update_raters(const RunSize& size, const MixedData& data, SamplerState& st,
     for (int k = 0; k < size.drow; ++k) {
         update_rater(st.items.data(), size.nresp, size.nquest, data.rater_ratings[k], st.latmat, st.phi[k],
                      st.psi[k], st.trans[k], 0.05, 0.1, st.rater_work);
-        put(files.mu_sig, st.phi[k]);
-        put(files.mu_sig, " ");
-        put(files.mu_sig, st.psi[k]);
-        put(files.mu_sig, " ");
+        put_all(files.mu_sig, st.phi[k], " ", st.psi[k], " ");
     }
     rater_regression(st.phi.data(), st.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df,
                      st.regression, files.eta, files.tau);
@@ -52,16 +48,12 @@ void update_raters(const RunSize& size, const MixedData& data, SamplerState& st,
 
 void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& state, RunFiles& files) {
     if (s % 10 == 9) {
-        put(files.log, s + 1);
-        end_line(files.log);
+        put_line(files.log, s + 1);
     }
     update_examinees(size, data, state);
     update_items(size, state, files);
     update_var(size.nresp, state.theta.data(), state.pop_mean, state.pop_var, kMixedFormat.population);
-    put(files.mu_sig, state.pop_var);
-    put(files.mu_sig, " ");
-    put(files.mu_sig, state.pop_mean);
-    put(files.mu_sig, " ");
+    put_all(files.mu_sig, state.pop_var, " ", state.pop_mean, " ");
     if (size.nquest > 0)
         update_raters(size, data, state, files);
     end_line(files.mu_sig);

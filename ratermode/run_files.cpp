@@ -19,30 +19,15 @@ void open_or_stop(OutFile& f, const char* name) {
 }
 
 void write_summary(OutFile& o, const RunSize& size) {
-    put(o, "Data in ");
-    put(o, size.filename);
-    end_line(o);
-    put(o, size.nresp);
-    put(o, " Responses on");
-    end_line(o);
-    put(o, size.nquest);
-    put(o, " Questions by");
-    end_line(o);
-    put(o, size.nrater);
-    put(o, " Raters scored");
-    end_line(o);
-    put(o, "in ");
-    put(o, size.nmode);
-    put(o, " Modes");
-    end_line(o);
+    put_line(o, "Data in ", size.filename);
+    put_line(o, size.nresp, " Responses on");
+    put_line(o, size.nquest, " Questions by");
+    put_line(o, size.nrater, " Raters scored");
+    put_line(o, "in ", size.nmode, " Modes");
     for (int q = 0; q < size.nquest; ++q) {
-        put(o, "0-");
-        put(o, size.ncat[q] - 1);
-        end_line(o);
+        put_line(o, "0-", size.ncat[q] - 1);
     }
-    put(o, size.nsim);
-    put(o, " Simulations");
-    end_line(o);
+    put_line(o, size.nsim, " Simulations");
 }
 
 // Counts a change of a recorded parameter (a value that is not a number
@@ -56,8 +41,7 @@ void count_move(double value, double& last, int& moves) {
 
 void put_rates(OutFile& o, const std::vector<int>& moves, int from, int nsim) {
     for (std::size_t i = static_cast<std::size_t>(from); i < moves.size(); ++i) {
-        put(o, static_cast<double>(moves[i]) / nsim);
-        put(o, "  ");
+        put_all(o, static_cast<double>(moves[i]) / nsim, "  ");
     }
     end_line(o);
 }
@@ -83,45 +67,34 @@ RunFiles create_run_files(const RunSize& size, std::time_t start) {
     open_or_stop(f.beta, "beta.out");
     open_or_stop(f.mu_sig_rater, "mu_sig_rater.out");
     open_or_stop(f.mode, "mode.out");
-    put(f.log, "Program started at ");
-    put(f.log, std::ctime(&start));
-    end_line(f.log);
+    put_line(f.log, "Program started at ", std::ctime(&start));
     write_summary(f.log, size);
     return f;
 }
 
 void write_progress(RunFiles& f, int it) {
     if (it % 10 == 9) {
-        put(f.log, it + 1);
-        end_line(f.log);
+        put_line(f.log, it + 1);
     }
 }
 
 void write_item(RunFiles& f, const Quest& item) {
     for (int j = 0; j < item.ncat - 1; ++j) {
-        put(f.gamma, item.gamma[j]);
-        put(f.gamma, "\t");
+        put_all(f.gamma, item.gamma[j], "\t");
     }
     end_line(f.gamma);
-    put(f.beta, item.beta);
-    put(f.beta, "\t");
+    put_all(f.beta, item.beta, "\t");
 }
 
 void end_beta_line(RunFiles& f) { end_line(f.beta); }
 
 void write_population(RunFiles& f, const SamplerState& s) {
-    put(f.mu_sig_rater, s.pop_var);
-    put(f.mu_sig_rater, " ");
-    put(f.mu_sig_rater, s.pop_mean);
-    put(f.mu_sig_rater, " ");
+    put_all(f.mu_sig_rater, s.pop_var, " ", s.pop_mean, " ");
 }
 
 void write_rater_pairs(RunFiles& f, SamplerState& s, int first, int last) {
     for (int k = first; k <= last; ++k) {
-        put(f.mu_sig_rater, s.phi[k]);
-        put(f.mu_sig_rater, " ");
-        put(f.mu_sig_rater, s.psi[k]);
-        put(f.mu_sig_rater, " ");
+        put_all(f.mu_sig_rater, s.phi[k], " ", s.psi[k], " ");
         count_move(s.psi[k], s.last_psi[k], s.moves_psi[k]);
         count_move(s.phi[k], s.last_phi[k], s.moves_phi[k]);
     }
@@ -130,10 +103,7 @@ void write_rater_pairs(RunFiles& f, SamplerState& s, int first, int last) {
 void end_rater_line(RunFiles& f) { end_line(f.mu_sig_rater); }
 
 void write_mode_pair(RunFiles& f, SamplerState& s, int m) {
-    put(f.mode, s.mode_shift[m]);
-    put(f.mode, " ");
-    put(f.mode, s.mode_spread[m]);
-    put(f.mode, " ");
+    put_all(f.mode, s.mode_shift[m], " ", s.mode_spread[m], " ");
     count_move(s.mode_shift[m], s.last_shift[m], s.moves_shift[m]);
     count_move(s.mode_spread[m], s.last_spread[m], s.moves_spread[m]);
 }
@@ -172,8 +142,7 @@ int write_run_end(RunFiles& f, const SamplerState& s, const RunSize& size) {
     const std::time_t end = std::time(nullptr);
     put(f.log, "Program lasted for ");
     put(f.log, std::difftime(end, f.start) / 60.0, 3);
-    put(f.log, " minutes and ended at ");
-    put(f.log, std::ctime(&end));
+    put_all(f.log, " minutes and ended at ", std::ctime(&end));
 
     int status = kExitOk;
     for (OutFile* o : {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out}) {

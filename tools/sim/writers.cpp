@@ -52,8 +52,7 @@ void put_matrix(const std::string& dir, const char* name, const std::vector<doub
 void truth_line(OutFile& f, const char* name, std::initializer_list<int> index, double value) {
     put(f, name);
     for (int i : index) {
-        put(f, " ");
-        put(f, i);
+        put_all(f, " ", i);
     }
     put(f, " ");
     put(f, value, 17);
@@ -81,15 +80,12 @@ void truth_raters(OutFile& f, const std::vector<double>& phi, const std::vector<
 }
 
 void comment(OutFile& f, const std::string& text) {
-    put(f, "# ");
-    put(f, text);
-    end_line(f);
+    put_line(f, "# ", text);
 }
 
 void write_command(const std::string& dir, const std::string& command) {
     Output out(dir, "command.txt");
-    put(out.file, command);
-    end_line(out.file);
+    put_line(out.file, command);
 }
 
 }  // namespace
@@ -173,8 +169,7 @@ void write_mixed_set(const SimOptions& o, const MixedSet& s) {
         for (int e = 0; e < s.nresp; ++e) {
             put(out.file, s.label[e]);
             for (int i = 0; i < s.nmc; ++i) {
-                put(out.file, " ");
-                put(out.file, s.answer[static_cast<std::size_t>(e) * s.nmc + i]);
+                put_all(out.file, " ", s.answer[static_cast<std::size_t>(e) * s.nmc + i]);
             }
             end_line(out.file);
         }
