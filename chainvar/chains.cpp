@@ -26,7 +26,7 @@ static ReadResult failure(int status, const std::string& message) { return ReadR
 static ReadResult bad_token(const TokenFile& in, Token t, const std::string& what, const char* expected,
                             long total) {
     if (t == Token::error)
-        return failure(kExitInputOpen, in.path + ": read error (" + std::strerror(errno) + ")");
+        return failure(kExitInputOpen, in.path + ": read error: " + std::strerror(errno));
     if (t == Token::end) {
         std::string m = in.path + ": ended after " + std::to_string(in.tokens);
         m += total > 0 ? " of " + std::to_string(total) + " numbers" : in.tokens == 1 ? " number" : " numbers";

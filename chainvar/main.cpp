@@ -80,7 +80,7 @@ static Chains load_chains(int lag) {
              "output: no such directory (create it and put the chains in output/uhat.out)");
     TokenFile in;
     if (!open_in(in, kInputPath))
-        fail(kProgram, kExitInputOpen, std::string(kInputPath) + ": cannot open (" + std::strerror(errno) + ")");
+        fail(kProgram, kExitInputOpen, std::string(kInputPath) + ": cannot open: " + std::strerror(errno));
     Chains chains;
     const ReadResult r = read_chains(in, lag, physical_memory(), chains);
     close_in(in);

@@ -6,18 +6,14 @@
 
 #include "cli.hpp"
 
-static OutFile create(const char* program, const char* path) {
-    OutFile out;
-    if (!open_out(out, path, 0664))
-        fail(program, kExitOutputOpen, std::string(path) + ": cannot create (" + std::strerror(errno) + ")");
-    return out;
-}
-
 RunFiles create_run_files(const char* program) {
     RunFiles files;
-    files.tmp = create(program, "output/tmp.out");
-    files.logvar = create(program, "output/logvar.out");
-    files.var = create(program, "output/var.out");
+    const OutputSpec outputs[] = {
+        {&files.tmp, "output/tmp.out"}, {&files.logvar, "output/logvar.out"}, {&files.var, "output/var.out"}};
+    const int failed = open_outputs(outputs, 3, 0664);
+    const int err = errno;
+    if (failed >= 0)
+        fail(program, kExitOutputOpen, outputs[failed].path + ": cannot create: " + std::strerror(err));
     files.screen = stream_out(stdout, "standard output");
     return files;
 }
@@ -35,5 +31,5 @@ void close_run_files(const char* program, RunFiles& files) {
         if (!close_out(*f) && failed == nullptr)
             failed = f;
     if (failed != nullptr)
-        fail(program, kExitWriteFailed, failed->path + ": write failed (" + std::strerror(failed->error) + ")");
+        fail(program, kExitWriteFailed, failed->path + ": write failed: " + std::strerror(failed->error));
 }

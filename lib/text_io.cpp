@@ -88,6 +88,19 @@ bool open_out(OutFile& out, const std::string& path, unsigned perms) {
     return true;
 }
 
+int open_outputs(const OutputSpec* outputs, int n, unsigned perms) {
+    for (int i = 0; i < n; ++i) {
+        const int fd = ::open(outputs[i].path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, static_cast<mode_t>(perms));
+        if (fd < 0)
+            return i;
+        ::close(fd);
+    }
+    for (int i = 0; i < n; ++i)
+        if (!open_out(*outputs[i].file, outputs[i].path, perms))
+            return i;
+    return -1;
+}
+
 OutFile stream_out(std::FILE* f, const char* name) {
     OutFile out;
     out.f = f;

@@ -37,6 +37,17 @@ struct OutFile {
 // Creates or truncates path with permission bits perms (reduced by the
 // umask); false (errno set) when it cannot be created.
 bool open_out(OutFile& out, const std::string& path, unsigned perms = 0666);
+// A program's output files, in the order they are created.
+struct OutputSpec {
+    OutFile* file;
+    std::string path;
+};
+// Creates or truncates every file in order, after checking first that each
+// can be opened for writing (a missing one is then created empty, an
+// existing one left as it is), so that a file that cannot be created stops
+// the run before any earlier results are emptied. Returns the index of the
+// file that failed (errno set), or -1 when all are open.
+int open_outputs(const OutputSpec* outputs, int n, unsigned perms);
 // An OutFile that writes to an already open stream (standard output).
 OutFile stream_out(std::FILE* f, const char* name);
 // Flushes and closes; false when any write to the file failed.

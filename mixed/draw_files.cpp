@@ -10,11 +10,7 @@
 
 namespace {
 
-void create(OutFile& out, const char* name) {
-    const std::string path = std::string(kOutputDir) + "/" + name;
-    if (!open_out(out, path, 0664))
-        fail(kProgram, kExitOutputOpen, path + ": cannot create: " + std::strerror(errno));
-}
+std::string in_folder(const char* name) { return std::string(kOutputDir) + "/" + name; }
 
 std::vector<OutFile*> all(RunFiles& f) { return {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig}; }
 
@@ -28,13 +24,14 @@ RunFiles create_run_files() {
     if (!is_directory(kOutputDir))
         fail(kProgram, kExitOutputOpen, std::string(kOutputDir) + ": no such directory (create it before the run)");
     RunFiles f;
-    create(f.log, "log.out");
-    create(f.eta, "eta.out");
-    create(f.tau, "tau.out");
-    create(f.theta, "theta.out");
-    create(f.gamma, "gamma.out");
-    create(f.beta, "beta.out");
-    create(f.mu_sig, "mu_sig.out");
+    const OutputSpec outputs[] = {
+        {&f.log, in_folder("log.out")},     {&f.eta, in_folder("eta.out")},     {&f.tau, in_folder("tau.out")},
+        {&f.theta, in_folder("theta.out")}, {&f.gamma, in_folder("gamma.out")}, {&f.beta, in_folder("beta.out")},
+        {&f.mu_sig, in_folder("mu_sig.out")}};
+    const int failed = open_outputs(outputs, 7, 0664);
+    const int err = errno;
+    if (failed >= 0)
+        fail(kProgram, kExitOutputOpen, outputs[failed].path + ": cannot create: " + std::strerror(err));
     return f;
 }
 

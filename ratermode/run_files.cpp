@@ -12,11 +12,7 @@ namespace {
 
 const char* const kFolder = "outputr";
 
-void open_or_stop(OutFile& f, const char* name) {
-    const std::string path = std::string(kFolder) + "/" + name;
-    if (!open_out(f, path, 0664))
-        fail(kProgram, kExitOutputOpen, path + ": cannot create: " + std::strerror(errno));
-}
+std::string in_folder(const char* name) { return std::string(kFolder) + "/" + name; }
 
 void write_summary(OutFile& o, const RunSize& size) {
     put_line(o, "Data in ", size.filename);
@@ -61,12 +57,14 @@ RunFiles create_run_files(const RunSize& size, std::time_t start) {
     // A standard output that cannot be written stops the run before the
     // files of an earlier run are emptied.
     stop_on_write_failure(f);
-    open_or_stop(f.log, "log.out");
-    open_or_stop(f.theta, "theta.out");
-    open_or_stop(f.gamma, "gamma.out");
-    open_or_stop(f.beta, "beta.out");
-    open_or_stop(f.mu_sig_rater, "mu_sig_rater.out");
-    open_or_stop(f.mode, "mode.out");
+    const OutputSpec outputs[] = {
+        {&f.log, in_folder("log.out")},   {&f.theta, in_folder("theta.out")},
+        {&f.gamma, in_folder("gamma.out")}, {&f.beta, in_folder("beta.out")},
+        {&f.mu_sig_rater, in_folder("mu_sig_rater.out")}, {&f.mode, in_folder("mode.out")}};
+    const int failed = open_outputs(outputs, 6, 0664);
+    const int err = errno;
+    if (failed >= 0)
+        fail(kProgram, kExitOutputOpen, outputs[failed].path + ": cannot create: " + std::strerror(err));
     put_line(f.log, "Program started at ", std::ctime(&start));
     write_summary(f.log, size);
     return f;

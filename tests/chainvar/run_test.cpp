@@ -290,7 +290,7 @@ TEST(chainvar_refused, MissingOrUnreadableInput) {
         fs::remove(run.output() / "uhat.out");
         for (const char* name : {"tmp.out", "logvar.out", "var.out"})
             write_file(run.output() / name, kEarlier);
-        expect_refused({"missing", "", {}, "", 3, "output/uhat.out: cannot open (No such file or directory)"},
+        expect_refused({"missing", "", {}, "", 3, "output/uhat.out: cannot open: No such file or directory"},
                        run.output(), run({"0"}));
     }
     {
@@ -299,23 +299,23 @@ TEST(chainvar_refused, MissingOrUnreadableInput) {
         fs::create_directory(run.output() / "uhat.out");
         for (const char* name : {"tmp.out", "logvar.out", "var.out"})
             write_file(run.output() / name, kEarlier);
-        expect_refused({"directory", "", {}, "", 3, "output/uhat.out: read error (Is a directory)"}, run.output(),
+        expect_refused({"directory", "", {}, "", 3, "output/uhat.out: read error: Is a directory"}, run.output(),
                        run({"0"}));
     }
 }
 
 TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
     {
-        // logvar.out is a directory: tmp.out, opened first, is already
-        // emptied; var.out, opened after, keeps its contents.
+        // logvar.out is a directory: every output is checked before any is
+        // emptied, so tmp.out, created first, and var.out keep their contents.
         Folder run(kTwoPoints);
         write_file(run.output() / "tmp.out", kEarlier);
         write_file(run.output() / "var.out", kEarlier);
         fs::create_directory(run.output() / "logvar.out");
         const RunResult r = run({"0"});
         EXPECT_EQ(r.status, 5);
-        EXPECT_EQ(r.err, "chainvar: output/logvar.out: cannot create (Is a directory)\n");
-        EXPECT_EQ(read_file(run.output() / "tmp.out"), "");
+        EXPECT_EQ(r.err, "chainvar: output/logvar.out: cannot create: Is a directory\n");
+        EXPECT_EQ(read_file(run.output() / "tmp.out"), kEarlier);
         EXPECT_EQ(read_file(run.output() / "var.out"), kEarlier);
     }
     {
@@ -324,7 +324,7 @@ TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
         fs::create_symlink("/dev/full", run.output() / "logvar.out");
         const RunResult r = run({"0"});
         EXPECT_EQ(r.status, 6);
-        EXPECT_EQ(r.err, "chainvar: output/logvar.out: write failed (No space left on device)\n");
+        EXPECT_EQ(r.err, "chainvar: output/logvar.out: write failed: No space left on device\n");
     }
     {
         // Standard output on a full device: the files are complete, the
@@ -333,7 +333,7 @@ TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
         const RunResult r =
             run_program(run.dir.path, {"/bin/sh", "-c", std::string("exec '") + CHAINVAR_BIN + "' 0 > /dev/full"});
         EXPECT_EQ(r.status, 6);
-        EXPECT_EQ(r.err, "chainvar: standard output: write failed (No space left on device)\n");
+        EXPECT_EQ(r.err, "chainvar: standard output: write failed: No space left on device\n");
         EXPECT_EQ(run.logvar().size(), 4u);
     }
 }

@@ -136,10 +136,13 @@ TEST(MixedBadInput, RefusedWithItsStatusAndEarlierOutputsUntouched) {
 TEST(MixedBadInput, OutputFileThatCannotBeCreated) {
     ScratchDir dir;
     put_small_set(dir.path);
+    // eta.out comes after log.out: every file is checked before any is emptied.
+    write_file(dir.path / "linout" / "log.out", "earlier\n");
     fs::create_directory(dir.path / "linout" / "eta.out");
     const RunResult r = run_mc(dir.path, kArgs);
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.err, "gradex-mc: linout/eta.out: cannot create: Is a directory\n");
+    EXPECT_EQ(read_file(dir.path / "linout" / "log.out"), "earlier\n");
 }
 
 TEST(MixedBadInput, InconsistentDesignFilesWarnAndTheRunGoesOn) {

@@ -348,10 +348,13 @@ TEST(RatermodeEndToEnd, OutputFileThatCannotBeCreatedGivesStatus5) {
     Fixture f;
     f.nresp = 20;
     RunFolder run(f);
+    // mode.out is created last: every file is checked before any is emptied.
+    write_file(run.dir.path / "outputr" / "log.out", "earlier\n");
     std::filesystem::create_directory(run.dir.path / "outputr" / "mode.out");
     const RunResult r = run_gradex(run.dir.path, f.args());
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.err, "gradex: outputr/mode.out: cannot create: Is a directory\n");
+    EXPECT_EQ(run.out("log.out"), "earlier\n");
 }
 
 // A small fixed run compared with its recorded files: a change here is a
