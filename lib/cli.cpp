@@ -22,6 +22,12 @@ int arg_int(const char* s) {
     return static_cast<int>(v);
 }
 
+void require_indexable(const char* program, std::initializer_list<TableSize> tables) {
+    for (const TableSize& t : tables)
+        if (t.count > static_cast<double>(INT_MAX))
+            fail(program, kExitBadArgument, std::string("the run is too large: ") + t.what + " exceed 2147483647");
+}
+
 bool arg_is(const char* arg, const char* flag) { return arg != nullptr && std::strcmp(arg, flag) == 0; }
 
 bool is_directory(const std::string& path) {

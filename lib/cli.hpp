@@ -2,6 +2,7 @@
 // one-line error messages, integer arguments.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Exit statuses of every program of the system.
@@ -22,6 +23,16 @@ enum ExitStatus : int {
 // (leading blanks, optional sign, digits; the rest ignored; no digits gives
 // 0), clamped to the range of int.
 int arg_int(const char* s);
+
+// The number of entries of one of a run's tables, and what they are.
+struct TableSize {
+    double count;
+    const char* what;
+};
+
+// Refuses (status 2) a run any of whose tables would have more entries than
+// an int index reaches: "the run is too large: <what> exceed 2147483647".
+void require_indexable(const char* program, std::initializer_list<TableSize> tables);
 
 // True when the argument is exactly the given flag (for --help, --version).
 bool arg_is(const char* arg, const char* flag);

@@ -90,22 +90,13 @@ RunSize parse_command_line(int argc, char** argv) {
     require_at_least("dcol", q + 7, size.dcol, 0);
     require_at_least("nsim", q + 8, size.nsim, 0);
     // Every table is indexed with int: refuse sizes whose tables would not fit.
-    const double most = 2147483647.0;
     const double k = size.maxncat;
-    const struct {
-        double count;
-        const char* what;
-    } tables[] = {
-        {static_cast<double>(size.nresp) * size.nquest * size.drow, "nresp x nquest x drow ratings"},
-        {static_cast<double>(size.nresp) * (static_cast<double>(size.nquest) + size.nmc),
-         "nresp x (nquest + nmc) responses"},
-        {static_cast<double>(size.drow) * size.dcol, "drow x dcol design entries"},
-        {k * k * (k + 1.0), "maxncat x maxncat x (maxncat + 1) kernel entries"},
-    };
-    for (const auto& t : tables)
-        if (t.count > most)
-            fail(kProgram, kExitBadArgument,
-                 std::string("the run is too large: ") + t.what + " exceed 2147483647");
+    require_indexable(kProgram,
+                      {{static_cast<double>(size.nresp) * size.nquest * size.drow, "nresp x nquest x drow ratings"},
+                       {static_cast<double>(size.nresp) * (static_cast<double>(size.nquest) + size.nmc),
+                        "nresp x (nquest + nmc) responses"},
+                       {static_cast<double>(size.drow) * size.dcol, "drow x dcol design entries"},
+                       {k * k * (k + 1.0), "maxncat x maxncat x (maxncat + 1) kernel entries"}});
     if (size.drow <= size.dcol)
         fail(kProgram, kExitBadArgument,
              "drow (argument " + std::to_string(q + 6) + ") must exceed dcol (argument " + std::to_string(q + 7) +

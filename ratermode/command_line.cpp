@@ -84,5 +84,12 @@ RunSize parse_command_line(int argc, char** argv) {
     require_at_least("nrater", size.nrater, 8, " (raters 0 to 6 form the first rater group, 7 onwards the second)");
     require_at_least("nmode", size.nmode, 1, "");
     require_at_least("nsim", size.nsim, 0, "");
+    // Every table is indexed with int: refuse sizes whose tables would not fit.
+    const double k = size.maxncat;
+    require_indexable(kProgram,
+                      {{static_cast<double>(size.nresp) * size.nquest * size.nrater, "nresp x nquest x nrater scores"},
+                       {k * k, "maxncat x maxncat kernel entries"},
+                       {static_cast<double>(size.nrater) * (size.nmode + 1.0) * k,
+                        "nrater x (nmode + 1) x maxncat kernel rows"}});
     return size;
 }

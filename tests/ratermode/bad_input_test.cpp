@@ -111,6 +111,10 @@ std::vector<BadCase> bad_cases() {
          "second)"},
         {"no modes", ok, with(args, 6, "0"), 2, "gradex: nmode is 0; it must be at least 1"},
         {"negative sweeps", ok, with(args, 7, "-1"), 2, "gradex: nsim is -1; it must be at least 0"},
+        {"kernel too large to index", ok, with(args, 3, "50000"), 2,
+         "gradex: the run is too large: maxncat x maxncat kernel entries exceed 2147483647"},
+        {"too many modes", ok, with(args, 6, "2147483647"), 2,
+         "gradex: the run is too large: nrater x (nmode + 1) x maxncat kernel rows exceed 2147483647"},
         {"no outputr", ok, args, 5, "gradex: outputr: no such directory (create it before the run)", false},
     };
 }
