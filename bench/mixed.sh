@@ -6,12 +6,15 @@
 #
 #   bench/mixed.sh [BUILD_DIR [SWEEPS]]     (defaults: build, 200)
 #
-# BUILD_DIR must hold built gradex-mc and gradex-sim targets. The time
+# It builds gradex-mc and gradex-sim (Release) in BUILD_DIR first. The time
 # covers the whole run (loading the set, start-up and every sweep); at 200
 # sweeps the start-up is well below one percent of it.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build}
 sweeps=${2:-200}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" --target gradex-mc gradex-sim -j 4 > /dev/null
 mc="$build/mixed/gradex-mc"
 sim="$build/tools/gradex-sim"
 for b in "$mc" "$sim"; do

@@ -73,7 +73,6 @@ RunSize parse_command_line(int argc, char** argv) {
     size.nmc = arg_int(argv[q + 5]);
     size.drow = arg_int(argv[q + 6]);
     size.dcol = arg_int(argv[q + 7]);
-    size.nitem = size.nquest + size.nmc;
     for (int i = 0; i < q; ++i) {
         const int n = arg_int(argv[4 + i]);
         size.ncat.push_back(n);
@@ -96,7 +95,8 @@ RunSize parse_command_line(int argc, char** argv) {
                        {static_cast<double>(size.nresp) * (static_cast<double>(size.nquest) + size.nmc),
                         "nresp x (nquest + nmc) responses"},
                        {static_cast<double>(size.drow) * size.dcol, "drow x dcol design entries"},
-                       {k * k * (k + 1.0), "maxncat x maxncat x (maxncat + 1) kernel entries"}});
+                       {k * k * q, "maxncat x maxncat x nquest kernel table entries"}});
+    size.nitem = size.nquest + size.nmc;  // fits: nresp x nitem was checked above
     if (size.drow <= size.dcol)
         fail(kProgram, kExitBadArgument,
              "drow (argument " + std::to_string(q + 6) + ") must exceed dcol (argument " + std::to_string(q + 7) +

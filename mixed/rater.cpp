@@ -7,20 +7,29 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
-RaterWork make_rater_work(Storage& storage, int k) {
+RaterWork make_rater_work(Storage& storage, const Quest* items, int nquest) {
     RaterWork w;
+    int k = 0;
+    for (int j = 0; j < nquest; ++j)
+        if (items[j].ncat > k)
+            k = items[j].ncat;
     w.k = k;
     w.scratch.Mat2(storage, k, k);
-    const std::size_t n = static_cast<std::size_t>(k + 1) * k * k;
+    w.slot_of.assign(static_cast<std::size_t>(k) + 1, -1);
+    int slots = 0;
+    for (int j = 0; j < nquest; ++j)
+        if (w.slot_of[items[j].ncat] < 0)
+            w.slot_of[items[j].ncat] = slots++;
+    const std::size_t n = static_cast<std::size_t>(slots) * k * k;
     w.log_cur.assign(n, 0.0);
     w.log_new.assign(n, 0.0);
-    w.filled.assign(static_cast<std::size_t>(k + 1), 0);
+    w.filled.assign(static_cast<std::size_t>(slots), 0);
     return w;
 }
 
 namespace {
 
-// table[(m k + i) k + x] = log(trans(i, x) / (trans(i, 0) + ... + trans(i, m-1)))
+// table[i k + x] = log(trans(i, x) / (trans(i, 0) + ... + trans(i, m-1)))
 // for i, x < m.
 void fill_log_table(const Mat<double>& trans, int m, int k, double* table) {
     for (int i = 0; i < m; ++i) {
@@ -28,7 +37,7 @@ void fill_log_table(const Mat<double>& trans, int m, int k, double* table) {
         double s = 0.0;  // the m-th running sum of the row
         for (int j = 0; j < m; ++j)
             s += row[j];
-        double* out = table + (static_cast<long>(m) * k + i) * k;
+        double* out = table + static_cast<long>(i) * k;
         for (int x = 0; x < m; ++x)
             out[x] = std::log(row[x] / s);
     }
@@ -50,13 +59,14 @@ double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> rat
     double a = 0.0;
     for (int j = 0; j < nquest; ++j) {
         const int m = items[j].ncat;
-        if (!work.filled[m]) {
-            fill_log_table(proposed, m, k, work.log_new.data());
-            fill_log_table(current, m, k, work.log_cur.data());
-            work.filled[m] = 1;
+        const int slot = work.slot_of[m];
+        double* t_new = work.log_new.data() + static_cast<long>(slot) * k * k;
+        double* t_cur = work.log_cur.data() + static_cast<long>(slot) * k * k;
+        if (!work.filled[slot]) {
+            fill_log_table(proposed, m, k, t_new);
+            fill_log_table(current, m, k, t_cur);
+            work.filled[slot] = 1;
         }
-        const double* t_new = work.log_new.data() + static_cast<long>(m) * k * k;
-        const double* t_cur = work.log_cur.data() + static_cast<long>(m) * k * k;
         for (int i = 0; i < nresp; ++i) {
             const int x = ratings.elem[static_cast<long>(i) * ratings.ncol + j];
             if (x >= m)

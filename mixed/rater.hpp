@@ -6,18 +6,21 @@
 #include "records.hpp"
 
 // Work storage of update_rater, made once for the run and reused by every
-// call: the proposal's kernel and two tables of log kernel probabilities.
+// call: the proposal's kernel and two tables of log kernel probabilities,
+// one k x k block for each category count the rated items use.
 struct RaterWork {
     int k = 0;                     // kernel size
     Mat<double> scratch;           // k x k: the proposal's kernel
-    std::vector<double> log_cur;   // per category count m: log(trans(i, x) / row i's sum over m columns)
+    std::vector<int> slot_of;      // category count m -> its block, -1 when no item has m categories
+    std::vector<double> log_cur;   // block of m: log(trans(i, x) / row i's sum over m columns)
     std::vector<double> log_new;   // the same for the proposal's kernel
-    std::vector<char> filled;      // which category counts the tables hold in this call
+    std::vector<char> filled;      // which blocks hold this call's values
 };
 
-// Work storage for kernels of size k (the largest category count of the
-// rated items), allocated through storage.
-RaterWork make_rater_work(Storage& storage, int k);
+// Work storage for the rated items (their kernel size k is the largest
+// category count), allocated through storage. update_rater must be called
+// with the same items.
+RaterWork make_rater_work(Storage& storage, const Quest* items, int nquest);
 
 // Log-likelihood of the rater's ratings under kernel `proposed` minus that
 // under `current`: over items j (outer) and examinees i (inner), skipping

@@ -43,7 +43,7 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
 
     s.column.assign(static_cast<std::size_t>(size.nresp), 0);
     s.lat_work.assign(static_cast<std::size_t>(2 * k), 0.0);
-    s.rater_work = make_rater_work(storage, k);
+    s.rater_work = make_rater_work(storage, s.items.data(), size.nquest);
     s.regression = make_regression_draw(size.drow, size.dcol);
     return s;
 }

@@ -27,7 +27,7 @@ struct RaterSet {
         latmat = make_mat(s, n, 4, 0);  // two rated items and two multiple-choice columns
         trans = make_mat(s, 5, 5, 0.0);
         calc_trans(5, 0.0, 1.0, trans);
-        work = make_rater_work(s, 5);
+        work = make_rater_work(s, items, 2);
     }
     int& rating(int i, int j) { return ratings.elem[i * 2 + j]; }
     int& lat(int i, int j) { return latmat.elem[i * 4 + j]; }
