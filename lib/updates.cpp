@@ -37,12 +37,15 @@ static double item_loglik(int nresp, Quest q, const double* theta, const int* re
 
 void update_gamma(int nresp, Quest& q, const double* theta, const int* resp) {
     const int last = q.ncat - 2;  // the step that absorbs every move
+    // The current steps' likelihood is the previous move's L_new when that
+    // move was accepted and its L_cur when not: the same sums of the same
+    // terms, so carrying it over gives the same bits as recomputing it.
+    double l_cur = q.ncat > 2 ? item_loglik(nresp, q, theta, resp) : 0.0;
     for (int j = 0; j < q.ncat - 2; ++j) {
         const double z = rnorm();
         const double d = 0.2 * z;
         const double cur_j = q.gamma[j];
         const double cur_last = q.gamma[last];
-        const double l_cur = item_loglik(nresp, q, theta, resp);
         // The candidate differs in two entries only: evaluate it in the item's
         // own step vector and put the current values back if it is rejected.
         q.gamma[j] = cur_j + d;
@@ -50,7 +53,9 @@ void update_gamma(int nresp, Quest& q, const double* theta, const int* resp) {
         const double l_new = item_loglik(nresp, q, theta, resp);
         const double cand_j = q.gamma[j];
         const double r = l_new + (-0.5 * (cand_j * cand_j) / 3.0) - l_cur - (-0.5 * (cur_j * cur_j) / 3.0);
-        if (!metropolis_accept(r)) {
+        if (metropolis_accept(r)) {
+            l_cur = l_new;
+        } else {
             q.gamma[j] = cur_j;
             q.gamma[last] = cur_last;
         }
