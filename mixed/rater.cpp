@@ -81,10 +81,7 @@ double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> rat
 
 void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat, double& phi,
                   double& psi, Mat<double>& trans, double s_phi, double s_psi, RaterWork& work) {
-    int k = 0;
-    for (int j = 0; j < nquest; ++j)
-        if (items[j].ncat > k)
-            k = items[j].ncat;
+    const int k = work.k;  // the largest category count, found when the work was made
     Mat<double>& scratch = work.scratch;
 
     // Shift.
