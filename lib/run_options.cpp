@@ -1,0 +1,133 @@
+#include "run_options.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cli.hpp"
+#include "output_folder.hpp"
+
+namespace hrm {
+
+namespace {
+
+enum class Whole { ok, not_number, out_of_range };
+
+// A whole number written as an optional minus and decimal digits only.
+Whole read_whole(const char* s, std::int64_t& value) {
+    const char* p = s[0] == '-' ? s + 1 : s;
+    if (*p == '\0')
+        return Whole::not_number;
+    for (const char* q = p; *q != '\0'; ++q)
+        if (*q < '0' || *q > '9')
+            return Whole::not_number;
+    errno = 0;
+    const long long v = std::strtoll(s, nullptr, 10);
+    if (errno == ERANGE)
+        return Whole::out_of_range;
+    value = v;
+    return Whole::ok;
+}
+
+[[noreturn]] void refuse(const char* program, const std::string& message) {
+    fail(program, kExitBadArgument, message);
+}
+
+std::int64_t whole_value(const char* program, const OptionSpec& spec, const char* text) {
+    std::int64_t v = 0;
+    const Whole w = read_whole(text, v);
+    if (w == Whole::not_number)
+        refuse(program, std::string(spec.name) + " " + spec.value + ": \"" + text + "\" is not a whole number");
+    if (w == Whole::out_of_range || v < spec.least || v > spec.most)
+        refuse(program, std::string(spec.name) + " " + spec.value + ": " + text + " is out of range (" +
+                            std::to_string(spec.least) + " to " + std::to_string(spec.most) + ")");
+    return v;
+}
+
+// Stores the option's value (argv[i + 1] when it takes one); returns the
+// number of words used.
+int set_option(const char* program, const OptionSpec& spec, int i, int argc, char** argv, RunOptions& options) {
+    if (spec.value != nullptr && i + 1 >= argc)
+        refuse(program, std::string(spec.name) + " needs a value " + spec.value);
+    const char* text = spec.value != nullptr ? argv[i + 1] : nullptr;
+    struct Setter {
+        const char* program;
+        const OptionSpec& spec;
+        const char* text;
+        RunOptions& options;
+        void operator()(bool RunOptions::*f) const { options.*f = true; }
+        void operator()(std::optional<int> RunOptions::*f) const {
+            options.*f = static_cast<int>(whole_value(program, spec, text));
+        }
+        void operator()(std::optional<std::int64_t> RunOptions::*f) const {
+            options.*f = whole_value(program, spec, text);
+        }
+        void operator()(std::optional<std::string> RunOptions::*f) const { options.*f = std::string(text); }
+    };
+    std::visit(Setter{program, spec, text, options}, spec.field);
+    return spec.value != nullptr ? 2 : 1;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const char* program, int argc, char** argv, std::span<const OptionSpec> table) {
+    ParsedOptions parsed;
+    std::vector<bool> seen(table.size(), false);
+    int i = 1;
+    while (i < argc) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) {
+            parsed.options.help = true;
+            return parsed;
+        }
+        if (std::strcmp(word, "--version") == 0) {
+            parsed.options.version = true;
+            return parsed;
+        }
+        if (std::strcmp(word, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (std::strncmp(word, "--", 2) != 0)
+            break;
+        std::size_t k = 0;
+        while (k < table.size() && std::strcmp(table[k].name, word) != 0)
+            ++k;
+        if (k == table.size())
+            refuse(program, std::string("unknown option ") + word + " (" + program + " --help lists the options)");
+        if (seen[k])
+            refuse(program, std::string(word) + " is given twice");
+        seen[k] = true;
+        i += set_option(program, table[k], i, argc, argv, parsed.options);
+    }
+    parsed.first_positional = i;
+    return parsed;
+}
+
+void check_run_options(const char* program, const RunOptions& options, int nsim) {
+    if (options.scores_burnin && *options.scores_burnin >= nsim)
+        refuse(program, "--scores B: " + std::to_string(*options.scores_burnin) + " is not below the sweeps (" +
+                            std::to_string(nsim) + "), so no sweep would be counted");
+    if (options.out_dir)
+        check_output_folder(program, *options.out_dir);
+}
+
+std::string options_help(std::span<const OptionSpec> table) {
+    std::string text;
+    auto line = [&text](std::string left, const char* help) {
+        left = "  " + left;
+        if (left.size() < 14)
+            left.resize(14, ' ');
+        else
+            left += "  ";
+        text += left + help + "\n";
+    };
+    for (const OptionSpec& spec : table)
+        line(spec.value != nullptr ? std::string(spec.name) + " " + spec.value : std::string(spec.name), spec.help);
+    line("-h, --help", "show this text");
+    line("--version", "show the version");
+    return text;
+}
+
+}  // namespace hrm

@@ -1,0 +1,75 @@
+// Options of the estimators' command lines. Words that begin with "--" in
+// front of the positional arguments are options; the first other word, or a
+// lone "--", ends them. Every option is one entry of a table, and what it
+// sets is one field of RunOptions: adding an option is adding both.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "stream_jump.hpp"
+
+namespace hrm {
+
+// What the options of one run set. An empty field: the option was not given.
+struct RunOptions {
+    std::optional<std::int64_t> seed;    // --seed N: the generator's 48-bit start state
+    std::optional<int> chain;            // --chain K: start K * 2^40 draws into the seed's stream
+    std::optional<std::string> out_dir;  // --out DIR: folder of the run's files
+    std::optional<int> scores_burnin;    // --scores B: every examinee's score after B sweeps
+    bool quiet = false;                  // --quiet: no progress line
+    bool help = false;                   // --help, -h (every program)
+    bool version = false;                // --version (every program)
+};
+
+// The field an option sets; its type says what value the option takes:
+// none (a flag), a whole number in a range, or a word (a path).
+using OptionField = std::variant<bool RunOptions::*, std::optional<int> RunOptions::*,
+                                 std::optional<std::int64_t> RunOptions::*, std::optional<std::string> RunOptions::*>;
+
+struct OptionSpec {
+    const char* name;   // "--seed"
+    const char* value;  // the value's name in help and messages ("N"); nullptr for a flag
+    OptionField field;
+    std::int64_t least;  // range of a whole-number value
+    std::int64_t most;
+    const char* help;  // one line for --help
+};
+
+// The options both estimators take. Later options are entries like these:
+//   {"--threads", "N", &RunOptions::threads, 1, 256, "..."}   (std::optional<int> threads)
+//   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
+inline constexpr OptionSpec kEstimatorOptions[] = {
+    {"--seed", "N", &RunOptions::seed, 0, static_cast<std::int64_t>(kLcgModulusMask),
+     "start state of the generator, 0 <= N < 2^48 (seed48's x[2]*2^32 + x[1]*2^16 + x[0])"},
+    {"--chain", "K", &RunOptions::chain, 0, kMaxChain,
+     "start K * 2^40 draws into the seed's stream (0..255), so chains never share a draw"},
+    {"--out", "DIR", &RunOptions::out_dir, 0, 0, "write the run's files into DIR (created when missing)"},
+    {"--scores", "B", &RunOptions::scores_burnin, 0, 2147483646,
+     "write scores.out: every examinee's posterior mean and sd after B burn-in sweeps"},
+    {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
+};
+
+struct ParsedOptions {
+    RunOptions options;
+    int first_positional = 1;  // index in argv of the first positional argument
+};
+
+// Reads the options at the front of argv by the table. --help / -h and
+// --version are understood by every program and end the reading. A bad
+// option (unknown, repeated, missing or non-numeric value, value out of
+// range) is refused with one line on standard error and status 2.
+ParsedOptions parse_options(const char* program, int argc, char** argv, std::span<const OptionSpec> table);
+
+// The checks that need the positional arguments too, before any file is
+// created or emptied (status 2): --scores B below nsim; --out DIR naming a
+// folder or nothing yet, in a folder that exists.
+void check_run_options(const char* program, const RunOptions& options, int nsim);
+
+// The table as --help lines, one an option, with --help and --version last.
+std::string options_help(std::span<const OptionSpec> table);
+
+}  // namespace hrm
