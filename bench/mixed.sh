@@ -1,34 +1,55 @@
 #!/usr/bin/env bash
-# Whole gradex-mc sweeps per second on a simulated set of 4000 examinees,
-# 3 rated items (4, 5 and 6 categories), 40 multiple-choice items, 20 raters
-# with 2 ratings per answer, and 3 design columns (an intercept and 2
-# covariates).
+# gradex-mc benchmarks: sweeps per second of this tree at 1 and N threads
+# against a one-thread run of the reference commit, on simulated sets, with
+# every draw file checked byte for byte against the reference's.
 #
-#   bench/mixed.sh [BUILD_DIR [SWEEPS]]     (defaults: build, 200)
+#   bash bench/mixed.sh                (settings: see bench/common.sh)
 #
-# It builds gradex-mc and gradex-sim (Release) in BUILD_DIR first. The time
-# covers the whole run (loading the set, start-up and every sweep); at 200
-# sweeps the start-up is well below one percent of it.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-sweeps=${2:-200}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --target gradex-mc gradex-sim -j 4 > /dev/null
-mc="$build/mixed/gradex-mc"
-sim="$build/tools/gradex-sim"
-for b in "$mc" "$sim"; do
-  [ -x "$b" ] || { echo "mixed.sh: $b is missing (build the gradex-mc and gradex-sim targets)" >&2; exit 1; }
+# Cases (2 ratings per answer, 3 design columns: an intercept, 2 covariates):
+#   benchmark   4000 examinees, 3 rated items (4, 5, 6 categories),
+#               40 multiple-choice items, 20 raters
+#   large       32000 examinees, otherwise the same
+# then the resident peak on both and the reading speed of the large set
+# (a run of 0 sweeps: reading and set-up only).
+bench_name=mixed.sh
+source "$(dirname "$0")/common.sh"
+
+bench_build_tree gradex-mc gradex-sim
+bench_build_reference gradex-mc gradex-sim
+cur="$bench_build/mixed/gradex-mc"
+ref="$bench_ref_build/mixed/gradex-mc"
+sim="$bench_ref_build/tools/gradex-sim"  # the reference's simulator: the sets never change
+work="$bench_root/scratch/bench-mixed"
+rm -rf "$work"
+mkdir -p "$work"
+
+# make_set NAME SWEEPS EXAMINEES SEED
+make_set() {
+    "$sim" mixed --out "$work/$1" --sweeps "$2" --examinees "$3" --seed "$4" --items 3 --categories 4,5,6 \
+        --mc-items 40 --raters 20 --raters-per-answer 2 --covariates 2 > /dev/null
+}
+
+echo "gradex-mc: median of $bench_pairs interleaved runs; sweep time only (a 0-sweep run of the same binary subtracted)"
+n=$(bench_sweeps 200)
+make_set benchmark "$n" 4000 1
+bench_case "benchmark 4000 examinees" "$work/benchmark" linout "$ref" "$cur" "$n"
+
+n=$(bench_sweeps 25)
+make_set large "$n" 32000 2
+bench_case "large 32000 examinees" "$work/large" linout "$ref" "$cur" "$n"
+
+bench_memory "benchmark" "$work/benchmark" linout "$ref" "$cur"
+bench_memory "large" "$work/large" linout "$ref" "$cur"
+
+r=$(bench_prepare "$work/large" linout read)
+bench_zero=1 bench_run "$r" "$cur" > /dev/null
+t_ref=() t_cur=()
+for ((p = 0; p < bench_pairs; ++p)); do
+    t_ref+=("$(bench_zero=1 bench_run "$r" "$ref")")
+    t_cur+=("$(bench_zero=1 bench_run "$r" "$cur")")
 done
-mc=$(realpath "$mc")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$sim" mixed --out "$work" --examinees 4000 --items 3 --categories 4,5,6 --mc-items 40 \
-  --raters 20 --raters-per-answer 2 --covariates 2 --seed 1 --sweeps "$sweeps" >/dev/null
-mkdir "$work/linout"
-read -r -a args < "$work/command.txt"
-start=$(date +%s.%N)
-(cd "$work" && "$mc" "${args[@]:1}" >/dev/null)
-end=$(date +%s.%N)
-awk -v s="$start" -v e="$end" -v n="$sweeps" \
-  'BEGIN { t = e - s; printf "gradex-mc: %d sweeps in %.2f s: %.1f sweeps per second\n", n, t, n / t }'
+bytes=$(($(stat -L -c %s "$work/large/cr.txt") + $(stat -L -c %s "$work/large/s1MCQRX.txt")))
+awk -v s="$bytes" -v a="$(printf '%s\n' "${t_ref[@]}" | bench_median)" -v b="$(printf '%s\n' "${t_cur[@]}" | bench_median)" \
+    -v ref="$bench_ref" 'BEGIN { printf "reading the large set (%.1f MB) with set-up, 0 sweeps: %s %.3f s (%.0f MB/s), this tree %.3f s (%.0f MB/s)\n",
+        s / 1e6, ref, a * 1e-9, s / (a * 1e-3), b * 1e-9, s / (b * 1e-3) }'
+bench_finish

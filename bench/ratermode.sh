@@ -1,23 +1,73 @@
 #!/usr/bin/env bash
-# Benchmark of gradex: whole sweeps on a simulated set of 2000 examinees,
-# 6 items with 4 to 6 categories, 24 raters, 2 modes, each answer scored by
-# 2 raters. Prints sweeps per second. Usage: bench/ratermode.sh [SWEEPS]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-sweeps=${1:-200}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build --target gradex gradex-sim -j 4 > /dev/null
-root=$(pwd)
-work=scratch/bench-ratermode
+# gradex benchmarks: sweeps per second of this tree at 1 and N threads
+# against a one-thread run of the reference commit, on simulated sets, with
+# every draw file checked byte for byte against the reference's.
+#
+#   bash bench/ratermode.sh            (settings: see bench/common.sh)
+#
+# Cases (examinees x items x raters x modes, 2 ratings per answer):
+#   benchmark   2000 x 6 x 24 x 2, categories 4,5,6,4,5,6
+#   small       500 x 4 x 10 x 2, 5 categories
+#   raters-10   2000 x 6 x 10 x 2  } cost per sweep should follow the number
+#   raters-60   2000 x 6 x 60 x 2  } of ratings, which is the same in both
+#   large       32000 x 6 x 24 x 2
+# then the resident peak on benchmark and large, and the reading speed of a
+# 32000 x 10 x 20 data file (a run of 0 sweeps: reading and set-up only).
+bench_name=ratermode.sh
+source "$(dirname "$0")/common.sh"
+
+bench_build_tree gradex gradex-sim
+bench_build_reference gradex gradex-sim
+cur="$bench_build/ratermode/gradex"
+ref="$bench_ref_build/ratermode/gradex"
+sim="$bench_ref_build/tools/gradex-sim"  # the reference's simulator: the sets never change
+work="$bench_root/scratch/bench-ratermode"
 rm -rf "$work"
 mkdir -p "$work"
-build/tools/gradex-sim rater --out "$work" --examinees 2000 --items 6 --categories 4,5,6,4,5,6 \
-  --raters 24 --raters-per-answer 2 --modes 2 --seed 11 --sweeps "$sweeps" > /dev/null
-mkdir -p "$work/outputr"
-read -r -a words < "$work/command.txt"
-cd "$work"
-start=$(date +%s.%N)
-"$root/build/ratermode/gradex" "${words[@]:1}" > /dev/null
-end=$(date +%s.%N)
-awk -v n="$sweeps" -v s="$start" -v e="$end" \
-  'BEGIN { t = e - s; printf "gradex: %d sweeps in %.2f s: %.1f sweeps per second\n", n, t, n / t }'
+
+# make_set NAME SWEEPS SIM-OPTION...
+make_set() {
+    local name=$1 sweeps=$2
+    shift 2
+    "$sim" rater --out "$work/$name" --sweeps "$sweeps" "$@" > /dev/null
+}
+
+echo "gradex: median of $bench_pairs interleaved runs; sweep time only (a 0-sweep run of the same binary subtracted)"
+n=$(bench_sweeps 200)
+make_set benchmark "$n" --examinees 2000 --items 6 --categories 4,5,6,4,5,6 --raters 24 --raters-per-answer 2 --modes 2 --seed 11
+bench_case "benchmark 2000x6x24x2" "$work/benchmark" outputr "$ref" "$cur" "$n"
+
+n=$(bench_sweeps 600)
+make_set small "$n" --examinees 500 --items 4 --categories 5 --raters 10 --raters-per-answer 2 --modes 2 --seed 12
+bench_case "small 500x4x10x2" "$work/small" outputr "$ref" "$cur" "$n"
+
+n=$(bench_sweeps 100)
+make_set raters10 "$n" --examinees 2000 --items 6 --categories 4,5,6,4,5,6 --raters 10 --raters-per-answer 2 --modes 2 --seed 13
+bench_case "raters-10 2000x6x10x2" "$work/raters10" outputr "$ref" "$cur" "$n"
+ref10=$bench_last_ref_ns cur10=$bench_last_ns
+make_set raters60 "$n" --examinees 2000 --items 6 --categories 4,5,6,4,5,6 --raters 60 --raters-per-answer 2 --modes 2 --seed 13
+bench_case "raters-60 2000x6x60x2" "$work/raters60" outputr "$ref" "$cur" "$n"
+awk -v a="$ref10" -v b="$bench_last_ref_ns" -v c="$cur10" -v d="$bench_last_ns" -v ref="$bench_ref" \
+    'BEGIN { printf "60 raters against 10 at 2 ratings per answer, cost per sweep: %s %.2fx, 1 thread %.2fx\n", ref, b / a, d / c }'
+
+n=$(bench_sweeps 20)
+make_set large "$n" --examinees 32000 --items 6 --categories 4,5,6,4,5,6 --raters 24 --raters-per-answer 2 --modes 2 --seed 14
+bench_case "large 32000x6x24x2" "$work/large" outputr "$ref" "$cur" "$n"
+
+bench_memory "benchmark" "$work/benchmark" outputr "$ref" "$cur"
+bench_memory "large" "$work/large" outputr "$ref" "$cur"
+
+# Reading: the same command with 0 sweeps.
+make_set read 1 --examinees 32000 --items 10 --categories 5 --raters 20 --raters-per-answer 2 --modes 2 --seed 15
+r=$(bench_prepare "$work/read" outputr read)
+bench_zero=1 bench_run "$r" "$cur" > /dev/null
+t_ref=() t_cur=()
+for ((p = 0; p < bench_pairs; ++p)); do
+    t_ref+=("$(bench_zero=1 bench_run "$r" "$ref")")
+    t_cur+=("$(bench_zero=1 bench_run "$r" "$cur")")
+done
+bytes=$(stat -L -c %s "$work/read/data.txt")
+awk -v s="$bytes" -v a="$(printf '%s\n' "${t_ref[@]}" | bench_median)" -v b="$(printf '%s\n' "${t_cur[@]}" | bench_median)" \
+    -v ref="$bench_ref" 'BEGIN { printf "reading 32000x10x20 (%.1f MB) with set-up, 0 sweeps: %s %.3f s (%.0f MB/s), this tree %.3f s (%.0f MB/s)\n",
+        s / 1e6, ref, a * 1e-9, s / (a * 1e-3), b * 1e-9, s / (b * 1e-3) }'
+bench_finish
