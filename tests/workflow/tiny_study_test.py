@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""The tiny study under snakemake --cores, from simulation to study.csv.
+
+Usage: tiny_study_test.py SNAKEMAKE SOURCE_DIR BUILD_DIR SCRATCH_DIR
+"""
+
+import csv
+import math
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+SNAKEMAKE, SOURCE, BUILD, SCRATCH = sys.argv[1:5]
+del sys.argv[1:5]
+SNAKEFILE = os.path.join(SOURCE, "workflow", "Snakefile")
+TINY = os.path.join(SOURCE, "tests", "workflow", "tiny-study.yaml")
+FAMILIES = ["pop_mean", "pop_var", "theta", "beta", "gamma", "phi", "psi",
+            "mode_shift", "mode_spread", "theta_eap"]
+# tiny-study.yaml: 3 items of 4 categories, 8 raters (rater 7, alone in the
+# second group, is fixed), 2 modes, 5 monitored examinees of 420.
+PARAMETERS = {"pop_mean": 1, "pop_var": 1, "theta": 5, "beta": 3, "gamma": 9, "phi": 7,
+              "psi": 7, "mode_shift": 2, "mode_spread": 2, "theta_eap": 420}
+
+
+def snakemake(workdir, study, *extra):
+    return subprocess.run(
+        [SNAKEMAKE, "-s", SNAKEFILE, "study", "--cores", "4", "--directory", workdir,
+         *extra, "--config", f"build={BUILD}", f"study={study}"],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def outputs(root):
+    """Every chain's and summary's file with its modification time."""
+    out = {}
+    for d, _, files in os.walk(root):
+        for f in files:
+            if f in ("run.json", "scores.out", "summary90.csv", "summary50.csv"):
+                p = os.path.join(d, f)
+                out[os.path.relpath(p, root)] = os.stat(p).st_mtime_ns
+    return out
+
+
+class TinyStudy(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = os.path.join(SCRATCH, "tiny-study")
+        shutil.rmtree(cls.work, ignore_errors=True)
+        os.makedirs(cls.work)
+        cls.first = snakemake(cls.work, TINY)
+        cls.results = os.path.join(cls.work, "results", "tiny")
+
+    def rows(self):
+        with open(os.path.join(self.results, "study.csv"), newline="") as f:
+            return list(csv.DictReader(f))
+
+    def test_1_table(self):
+        self.assertEqual(self.first.returncode, 0, self.first.stdout)
+        rows = self.rows()
+        self.assertEqual([(r["cell"], r["family"]) for r in rows],
+                         [(c, f) for c in ("rpa2", "rpa3") for f in FAMILIES])
+        for r in rows:
+            with self.subTest(cell=r["cell"], family=r["family"]):
+                self.assertEqual(r["raters_per_answer"], r["cell"][3:])
+                self.assertEqual(r["replications"], "2")
+                self.assertEqual(int(r["parameters"]), PARAMETERS[r["family"]])
+                self.assertEqual(int(r["estimates"]), 2 * PARAMETERS[r["family"]])
+                c50, c90 = float(r["cover50"]), float(r["cover90"])
+                self.assertTrue(0 <= c50 <= c90 <= 1, (c50, c90))
+                self.assertTrue(math.isfinite(float(r["bias"])))
+                self.assertGreaterEqual(float(r["rhat_max"]), 0.9)
+        for name in ("study.svg", "study.html"):
+            self.assertGreater(os.path.getsize(os.path.join(self.results, name)), 1000)
+
+    def test_1_truth_matched(self):
+        # Estimates matched to the wrong parameters would miss by about the
+        # spread of the truth (examinees: sd near 1, locations: sd 1); the
+        # matched ones are far closer even after 300 sweeps.
+        self.assertEqual(self.first.returncode, 0, self.first.stdout)
+        rows = {(r["cell"], r["family"]): r for r in self.rows()}
+        for cell in ("rpa2", "rpa3"):
+            self.assertLess(float(rows[(cell, "theta_eap")]["rmse"]), 0.7)
+            self.assertLess(float(rows[(cell, "beta")]["rmse"]), 0.5)
+            self.assertGreater(float(rows[(cell, "theta_eap")]["cover90"]), 0.7)
+
+    def test_2_rerun_redoes_only_what_is_missing(self):
+        self.assertEqual(self.first.returncode, 0, self.first.stdout)
+        before = outputs(self.results)
+        again = snakemake(self.work, TINY)
+        self.assertEqual(again.returncode, 0, again.stdout)
+        self.assertIn("Nothing to be done", again.stdout)
+        # As a run interrupted during that chain leaves the results: the
+        # chain's folder incomplete and nothing downstream of it.
+        lost = os.path.join("rpa3", "rep1", "chain1")
+        os.remove(os.path.join(self.results, lost, "run.json"))
+        for name in ("study.csv", "study.svg", "study.html"):
+            os.remove(os.path.join(self.results, name))
+        for name in ("summary50.csv", "summary90.csv"):
+            os.remove(os.path.join(self.results, "rpa3", "rep1", name))
+        redo = snakemake(self.work, TINY)
+        self.assertEqual(redo.returncode, 0, redo.stdout)
+        after = outputs(self.results)
+        self.assertEqual(sorted(after), sorted(before))
+        self.assertTrue(os.path.exists(os.path.join(self.results, "study.csv")))
+        changed = sorted(p for p in after if after[p] != before[p])
+        self.assertEqual(changed, sorted(os.path.join(*p) for p in (
+            (lost, "run.json"), (lost, "scores.out"),
+            ("rpa3", "rep1", "summary50.csv"), ("rpa3", "rep1", "summary90.csv"))))
+
+    def test_3_failed_rule_shows_the_program_message(self):
+        bad = os.path.join(self.work, "bad-study.yaml")
+        with open(TINY) as f:
+            text = f.read()
+        with open(bad, "w") as f:
+            f.write(text.replace("name: tiny", "name: bad").replace("raters: 8", "raters: 7"))
+        run = snakemake(self.work, bad)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("gradex-sim: --raters: 7 is below 8", run.stdout)
+        self.assertIn("Error in rule simulate", run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
