@@ -6,6 +6,8 @@
 
 #include "cli.hpp"
 
+using namespace hrm;
+
 double run_memory_bytes(int ngrid, int ndraw, long lag) {
     const double g = ngrid;
     return sizeof(double) * (g * ndraw + (static_cast<double>(lag) + 2.0) * g * g);

@@ -38,4 +38,4 @@ struct ReadResult {
 // file that ends early, and sizes whose run would need more than
 // memory_limit bytes (run_memory_bytes with the given lag). Nothing after
 // the last mean is read.
-ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& chains);
+ReadResult read_chains(hrm::TokenFile& in, long lag, double memory_limit, Chains& chains);

@@ -1,5 +1,7 @@
 #include "covariance.hpp"
 
+using namespace hrm;
+
 std::vector<double> grid_points(int ngrid) {
     std::vector<double> t(static_cast<std::size_t>(ngrid));
     for (int i = 0; i < ngrid; ++i)

@@ -6,6 +6,8 @@
 
 #include "cli.hpp"
 
+using namespace hrm;
+
 bool read_stream_int(const std::string& text, int& value) {
     std::istringstream in(text);
     int v = 0;

@@ -19,6 +19,8 @@
 #include "run_files.hpp"
 #include "text_io.hpp"
 
+using namespace hrm;
+
 static const char* const kProgram = "chainvar";
 static const char* const kInputPath = "output/uhat.out";
 

@@ -6,6 +6,8 @@
 
 #include "cli.hpp"
 
+using namespace hrm;
+
 RunFiles create_run_files(const char* program) {
     RunFiles files;
     const OutputSpec outputs[] = {

@@ -7,10 +7,10 @@
 #include "text_io.hpp"
 
 struct RunFiles {
-    OutFile tmp;     // output/tmp.out, created empty
-    OutFile logvar;  // output/logvar.out: grid, lags, results, run time
-    OutFile var;     // output/var.out, created empty
-    OutFile screen;  // standard output
+    hrm::OutFile tmp;     // output/tmp.out, created empty
+    hrm::OutFile logvar;  // output/logvar.out: grid, lags, results, run time
+    hrm::OutFile var;     // output/var.out, created empty
+    hrm::OutFile screen;  // standard output
 };
 
 // Creates (or empties) output/tmp.out, output/logvar.out and output/var.out

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace hrm {
+
 void fail(const char* program, int status, const std::string& message) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
@@ -34,3 +36,5 @@ bool is_directory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+}  // namespace hrm

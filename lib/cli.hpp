@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace hrm {
+
 // Exit statuses of every program of the system.
 enum ExitStatus : int {
     kExitOk = 0,
@@ -39,3 +41,5 @@ bool arg_is(const char* arg, const char* flag);
 
 // True when path names an existing directory.
 bool is_directory(const std::string& path);
+
+}  // namespace hrm

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace hrm {
+
 // Accept exactly when u < exp(log_ratio): equality rejects, and a ratio that
 // is not a number rejects (every comparison with NaN is false).
 inline bool accepts(double log_ratio, double u) { return u < std::exp(log_ratio); }
@@ -13,3 +15,5 @@ inline bool metropolis_accept(double log_ratio) {
     const double u = drand48();
     return accepts(log_ratio, u);
 }
+
+}  // namespace hrm

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace hrm {
+
 void cumsum(int n, const double* x, double* out) {
     // A running total adds x[0], x[1], ... in the same order as summing
     // each entry afresh, so it gives the same bits in linear time.
@@ -49,3 +51,5 @@ double lognorm_dens(double x, double mu, double sigma) {
     const double e = std::exp(d * d * (-0.5) / s2);
     return e / (std::sqrt(6.283185307179586) * x * sigma);
 }
+
+}  // namespace hrm

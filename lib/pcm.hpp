@@ -4,6 +4,8 @@
 
 #include "records.hpp"
 
+namespace hrm {
+
 // out[i] = x[0] + ... + x[i], added left to right. n <= 0 writes nothing.
 void cumsum(int n, const double* x, double* out);
 
@@ -15,3 +17,5 @@ double prob_calc(Quest q, double theta, int k);
 
 // Density at x > 0 of a variable whose log is normal(mu, sigma^2).
 double lognorm_dens(double x, double mu, double sigma);
+
+}  // namespace hrm

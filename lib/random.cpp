@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace hrm {
+
 namespace {
 // The one normal variate rnorm keeps for its next call.
 int normal_cached = 0;
@@ -98,3 +100,5 @@ void rdisc(int count, int start, int /*ncat*/, const double* cum, int* out) {
         ++k;
     out[0] = start + k;
 }
+
+}  // namespace hrm

@@ -3,6 +3,8 @@
 // fixes the whole stream of a run. Nothing here seeds the generator.
 #pragma once
 
+namespace hrm {
+
 // a + u*(b - a); one value.
 double runif(double a, double b);
 
@@ -26,3 +28,5 @@ void rdisc(int count, int start, int ncat, const double* cum, int* out);
 
 // Empties the normal cache, as at program start (for tests).
 void rnorm_reset_cache();
+
+}  // namespace hrm

@@ -6,6 +6,8 @@
 
 extern "C" char* program_invocation_short_name;  // glibc; the name assert() prints
 
+namespace hrm {
+
 Storage::~Storage() {
     for (void* p : blocks)
         std::free(p);
@@ -27,3 +29,5 @@ void fail_assertion(const char* expr, const char* header, int line, const char* 
                  expr);
     std::abort();
 }
+
+}  // namespace hrm

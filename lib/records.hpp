@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace hrm {
+
 // Where the fatal assertion on exhausted storage says it happened. Each
 // estimator names its own record header (see variants.hpp).
 struct AssertSite {
@@ -83,3 +85,5 @@ struct Quest {
             fail_assertion("gamma!=0", s.site.header, s.site.setncat_line, "void Quest::SetNcat (int)");
     }
 };
+
+}  // namespace hrm

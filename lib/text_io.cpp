@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace hrm {
+
 bool open_in(TokenFile& in, const std::string& path) {
     in.path = path;
     in.tokens = 0;
@@ -135,3 +137,5 @@ void end_line(OutFile& out) {
     note(out, std::fputc('\n', out.f) == EOF ? -1 : 0);
     note(out, std::fflush(out.f) == 0 ? 0 : -1);
 }
+
+}  // namespace hrm

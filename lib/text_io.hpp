@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace hrm {
+
 // ---- input -------------------------------------------------------------
 
 struct TokenFile {
@@ -73,3 +75,5 @@ void put_line(OutFile& out, const Parts&... parts) {
     (put(out, parts), ...);
     end_line(out);
 }
+
+}  // namespace hrm

@@ -6,6 +6,8 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
+namespace hrm {
+
 void update_theta(int nitem, const Quest* items, double& theta, double mean, double var, const int* resp) {
     const double z = rnorm();
     const double c = theta + 1.5 * z;
@@ -77,3 +79,5 @@ void update_var(int n, const double* x, double& mean, double& var, PopulationPri
         mean = 10.0 * n * m / (var + 10.0 * n) + z * std::sqrt(10.0 * var / (var + 10.0 * n));
     }
 }
+
+}  // namespace hrm

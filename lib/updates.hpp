@@ -3,6 +3,8 @@
 
 #include "records.hpp"
 
+namespace hrm {
+
 // Random-walk Metropolis move of one proficiency (scale 1.5) under the
 // normal population prior, on the examinee's nitem responses (a response
 // equal to the item's ncat is missing). Draws one rnorm, then one uniform.
@@ -24,3 +26,5 @@ struct PopulationPrior {
 // mean) of the n values x. Draws what rgamma consumes, then one rnorm when
 // the mean is drawn.
 void update_var(int n, const double* x, double& mean, double& var, PopulationPrior prior);
+
+}  // namespace hrm

@@ -7,6 +7,8 @@
 #include "records.hpp"
 #include "updates.hpp"
 
+namespace hrm {
+
 struct EstimatorVariant {
     AssertSite storage_site;      // header and lines the storage assertion names
     PopulationPrior population;   // population step
@@ -21,3 +23,5 @@ inline constexpr EstimatorVariant kRaterMode{
 // gradex-mc: variance only, inverse-gamma(3, 1) prior; the mean stays 0.
 inline constexpr EstimatorVariant kMixedFormat{
     {"PCMMC.hpp", 16, 99}, {3.0, false}, 0.444, {0, 1, 13, 3796, 128}};
+
+}  // namespace hrm

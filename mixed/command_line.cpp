@@ -5,6 +5,10 @@
 
 #include "cli.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 namespace {
 
 const char* const kHelp =
@@ -117,3 +121,5 @@ void write_run_summary(OutFile& out, const RunSize& size) {
     put_line(out, "design matrix:  ", size.drow, " rows x ", size.dcol, " columns");
     put_line(out, size.nsim, " Simulations");
 }
+
+}  // namespace mixed

@@ -6,6 +6,8 @@
 
 #include "text_io.hpp"
 
+namespace mixed {
+
 inline constexpr const char* kProgram = "gradex-mc";
 
 // The sizes of a run, as given on the command line, and what follows from them.
@@ -30,4 +32,6 @@ struct RunSize {
 RunSize parse_command_line(int argc, char** argv);
 
 // The run summary, one line per entry, each ended and flushed.
-void write_run_summary(OutFile& out, const RunSize& size);
+void write_run_summary(hrm::OutFile& out, const RunSize& size);
+
+}  // namespace mixed

@@ -8,6 +8,10 @@
 #include "cli.hpp"
 #include "variants.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 namespace {
 
 std::string in_folder(const char* name) { return std::string(kOutputDir) + "/" + name; }
@@ -83,3 +87,5 @@ int write_run_end(RunFiles& files, std::time_t start) {
             fail_write(*f);
     return kExitOk;
 }
+
+}  // namespace mixed

@@ -8,16 +8,18 @@
 #include "records.hpp"
 #include "text_io.hpp"
 
+namespace mixed {
+
 inline constexpr const char* kOutputDir = "linout";
 
 struct RunFiles {
-    OutFile log;     // start line, run summary, progress, end line
-    OutFile eta;     // per sweep: the shift regression's coefficients, then its variance
-    OutFile tau;     // per sweep: the spread regression's coefficients, then its variance
-    OutFile theta;   // per sweep: the monitored proficiencies
-    OutFile gamma;   // per item and sweep: the item's steps
-    OutFile beta;    // per sweep: every item's location
-    OutFile mu_sig;  // per sweep: population variance and mean, every rater's phi and psi
+    hrm::OutFile log;     // start line, run summary, progress, end line
+    hrm::OutFile eta;     // per sweep: the shift regression's coefficients, then its variance
+    hrm::OutFile tau;     // per sweep: the spread regression's coefficients, then its variance
+    hrm::OutFile theta;   // per sweep: the monitored proficiencies
+    hrm::OutFile gamma;   // per item and sweep: the item's steps
+    hrm::OutFile beta;    // per sweep: every item's location
+    hrm::OutFile mu_sig;  // per sweep: population variance and mean, every rater's phi and psi
 };
 
 // Creates (or truncates) the seven files in creation order with permission
@@ -30,13 +32,13 @@ void write_run_head(RunFiles& files, const RunSize& size, std::time_t start);
 
 // The proficiencies of the monitored examinees that exist (positions below
 // nresp, in the fixed order), separated by blanks.
-void write_theta_line(OutFile& out, const std::vector<double>& theta);
+void write_theta_line(hrm::OutFile& out, const std::vector<double>& theta);
 
 // One item's steps, each followed by a tab.
-void write_gamma_line(OutFile& out, const Quest& item);
+void write_gamma_line(hrm::OutFile& out, const hrm::Quest& item);
 
 // Ends the run with kExitWriteFailed when a write to out has failed.
-void stop_if_write_failed(const OutFile& out);
+void stop_if_write_failed(const hrm::OutFile& out);
 
 // The same for every file of the run.
 void stop_if_write_failed(RunFiles& files);
@@ -44,3 +46,5 @@ void stop_if_write_failed(RunFiles& files);
 // The log's end line with the elapsed minutes, then closes every file.
 // Returns kExitOk, or kExitWriteFailed after a message when a write failed.
 int write_run_end(RunFiles& files, std::time_t start);
+
+}  // namespace mixed

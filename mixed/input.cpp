@@ -10,6 +10,10 @@
 #include "regression.hpp"
 #include "text_io.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 namespace {
 
 void open_or_fail(TokenFile& in, const std::string& path) {
@@ -195,3 +199,5 @@ void warn_if_design_inconsistent(const MixedData& data) {
                      "(largest deviation relative to its largest entry: %g)\n",
                      kProgram, kXtxInvCholFile, kXtxInvFile, fit.factor_error);
 }
+
+}  // namespace mixed

@@ -6,6 +6,8 @@
 #include "command_line.hpp"
 #include "records.hpp"
 
+namespace mixed {
+
 // Fixed names, read from the working directory.
 inline constexpr const char* kMultipleChoiceFile = "s1MCQRX.txt";
 inline constexpr const char* kDesignFile = "s1designfull.txt";
@@ -17,24 +19,24 @@ inline constexpr const char* kXtxInvCholFile = "s1dCDXTXI.txt";
 struct MixedData {
     // Row e * nquest + q holds examinee e's ratings of item q, one per rater
     // (drow columns); a rating equal to the item's ncat is missing.
-    Mat<int> ratings;
+    hrm::Mat<int> ratings;
     // One matrix per rater, nresp x nquest: the ratings that rater gave.
-    std::vector<Mat<int>> rater_ratings;
+    std::vector<hrm::Mat<int>> rater_ratings;
     // nresp x nmc: the multiple-choice answers, 0, 1 or 2 (missing).
-    Mat<int> mc_answers;
-    Mat<double> design;        // X, drow x dcol: row k describes rater k
-    Mat<double> design_t;      // X', dcol x drow
-    Mat<double> xtx;           // X'X as read; kept, never used
-    Mat<double> xtx_inv;       // (X'X)^-1
-    Mat<double> xtx_inv_chol;  // C with C C' = (X'X)^-1
-    Mat<double> proj;          // (X'X)^-1 X', dcol x drow
+    hrm::Mat<int> mc_answers;
+    hrm::Mat<double> design;        // X, drow x dcol: row k describes rater k
+    hrm::Mat<double> design_t;      // X', dcol x drow
+    hrm::Mat<double> xtx;           // X'X as read; kept, never used
+    hrm::Mat<double> xtx_inv;       // (X'X)^-1
+    hrm::Mat<double> xtx_inv_chol;  // C with C C' = (X'X)^-1
+    hrm::Mat<double> proj;          // (X'X)^-1 X', dcol x drow
     int df = 0;                // residual degrees of freedom, drow - dcol
 };
 
 // Opens and reads all six files, checking every value. Any fault ends the
 // process with a one-line message and kExitInputOpen or kExitInputData,
 // before any output file is touched.
-MixedData load_mixed_data(const RunSize& size, Storage& storage);
+MixedData load_mixed_data(const RunSize& size, hrm::Storage& storage);
 
 // Largest deviations that show whether the derived design files belong to
 // the design: |X'X (X'X)^-1 - I| and |C C' - (X'X)^-1| relative to the
@@ -48,3 +50,5 @@ DesignFit design_fit(const MixedData& data);
 // Warns on standard error (the run goes on) when either deviation of
 // design_fit exceeds a loose tolerance.
 void warn_if_design_inconsistent(const MixedData& data);
+
+}  // namespace mixed

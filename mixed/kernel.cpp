@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+namespace mixed {
+
+using namespace hrm;
+
 void calc_trans(int n, double phi, double psi, Mat<double>& trans) {
     bool underflow = false;
     for (int i = 0; i < n; ++i) {
@@ -37,3 +41,5 @@ void alt_calc_trans(int n, double phi, double psi, Mat<double>& trans) {
         }
     }
 }
+
+}  // namespace mixed

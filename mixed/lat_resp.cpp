@@ -3,6 +3,10 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 void lat_resp_cumulative(Quest item, double theta, const Mat<double>* trans, const int* ratings, int nratings,
                          double* work) {
     const int n = item.ncat;
@@ -39,3 +43,5 @@ void update_lat_resp(Quest item, double theta, const Mat<double>* trans, const i
     lat_resp_cumulative(item, theta, trans, ratings, nratings, work);
     rdisc(1, 0, item.ncat, work + item.ncat, &result);
 }
+
+}  // namespace mixed

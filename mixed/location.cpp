@@ -6,6 +6,10 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 double beta_log_ratio(int n, Quest item, double beta_new, const double* theta, const int* responses) {
     Quest candidate = item;
     candidate.beta = beta_new;
@@ -28,3 +32,5 @@ void update_beta(int n, Quest& item, const double* theta, const int* responses) 
     if (metropolis_accept(beta_log_ratio(n, item, beta_new, theta, responses)))
         item.beta = beta_new;
 }
+
+}  // namespace mixed

@@ -4,11 +4,15 @@
 
 #include "records.hpp"
 
+namespace mixed {
+
 // Log acceptance ratio of moving item's location to beta_new, on the n
 // responses (a response of ncat or more is missing) at proficiencies theta,
 // with a normal(0, 10) prior on the location.
-double beta_log_ratio(int n, Quest item, double beta_new, const double* theta, const int* responses);
+double beta_log_ratio(int n, hrm::Quest item, double beta_new, const double* theta, const int* responses);
 
 // Normal random-walk move of item.beta (standard deviation 0.05). Draws one
 // rnorm, then one uniform, whatever the data.
-void update_beta(int n, Quest& item, const double* theta, const int* responses);
+void update_beta(int n, hrm::Quest& item, const double* theta, const int* responses);
+
+}  // namespace mixed

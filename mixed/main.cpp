@@ -10,6 +10,9 @@
 #include "sweep.hpp"
 #include "variants.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 int main(int argc, char** argv) {
     const RunSize size = parse_command_line(argc, argv);  // usage text and status 99 live here
     const std::time_t start = std::time(nullptr);

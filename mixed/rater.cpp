@@ -7,6 +7,10 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 RaterWork make_rater_work(Storage& storage, const Quest* items, int nquest) {
     RaterWork w;
     int k = 0;
@@ -109,3 +113,5 @@ void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, M
         copy_kernel(scratch, k, trans);
     }
 }
+
+}  // namespace mixed

@@ -5,12 +5,14 @@
 
 #include "records.hpp"
 
+namespace mixed {
+
 // Work storage of update_rater, made once for the run and reused by every
 // call: the proposal's kernel and two tables of log kernel probabilities,
 // one k x k block for each category count the rated items use.
 struct RaterWork {
     int k = 0;                     // kernel size
-    Mat<double> scratch;           // k x k: the proposal's kernel
+    hrm::Mat<double> scratch;      // k x k: the proposal's kernel
     std::vector<int> slot_of;      // category count m -> its block, -1 when no item has m categories
     std::vector<double> log_cur;   // block of m: log(trans(i, x) / row i's sum over m columns)
     std::vector<double> log_new;   // the same for the proposal's kernel
@@ -20,14 +22,14 @@ struct RaterWork {
 // Work storage for the rated items (their kernel size k is the largest
 // category count), allocated through storage. update_rater must be called
 // with the same items.
-RaterWork make_rater_work(Storage& storage, const Quest* items, int nquest);
+RaterWork make_rater_work(hrm::Storage& storage, const hrm::Quest* items, int nquest);
 
 // Log-likelihood of the rater's ratings under kernel `proposed` minus that
 // under `current`: over items j (outer) and examinees i (inner), skipping
 // ratings of ncat or more, the log of the rating's kernel weight in row
 // latmat(i, j), normalised over the item's columns.
-double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat,
-                         const Mat<double>& proposed, const Mat<double>& current, RaterWork& work);
+double rater_loglik_diff(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
+                         const hrm::Mat<double>& proposed, const hrm::Mat<double>& current, RaterWork& work);
 
 // One normal random-walk move of phi (standard deviation s_phi, prior
 // normal(0, 10)), then one log-normal random-walk move of psi (log scale
@@ -35,5 +37,7 @@ double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> rat
 // ratings (nresp x nquest) of the examinees' current ideal ratings (latmat).
 // After every accepted move trans is calc_trans of the current values.
 // Draws: rnorm, uniform, rnorm, uniform.
-void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat, double& phi,
-                  double& psi, Mat<double>& trans, double s_phi, double s_psi, RaterWork& work);
+void update_rater(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
+                  double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi, RaterWork& work);
+
+}  // namespace mixed

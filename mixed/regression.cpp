@@ -4,6 +4,10 @@
 
 #include "random.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 void compute_proj(const Mat<double>& xtx_inv, const Mat<double>& design_t, Mat<double>& proj) {
     const int dc = xtx_inv.nrow, dr = design_t.ncol;
     for (int i = 0; i < dc; ++i)
@@ -101,3 +105,5 @@ void rater_regression(const double* phi, const double* psi, const Mat<double>& d
     put_line(eta_out, r.eta_var);
     put_line(tau_out, r.tau_var);
 }
+
+}  // namespace mixed

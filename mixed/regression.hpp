@@ -9,9 +9,11 @@
 #include "records.hpp"
 #include "text_io.hpp"
 
+namespace mixed {
+
 // proj = xtx_inv * design_t, (X'X)^-1 X', each entry summed from 0 in
 // increasing inner index.
-void compute_proj(const Mat<double>& xtx_inv, const Mat<double>& design_t, Mat<double>& proj);
+void compute_proj(const hrm::Mat<double>& xtx_inv, const hrm::Mat<double>& design_t, hrm::Mat<double>& proj);
 
 // The two residual variances: df s2 / (2 g) with g a gamma(df / 2) variate,
 // first for eta (from s2_eta), then for tau. Draws two gamma variates.
@@ -32,11 +34,13 @@ RegressionDraw make_regression_draw(int drow, int dcol);
 
 // Draws eta, eta_var (for phi) and tau, tau_var (for psi) into r: two gamma
 // variates, then 2 dcol normal variates alternating between eta and tau.
-void draw_regression(const double* phi, const double* psi, const Mat<double>& design, const Mat<double>& proj,
-                     const Mat<double>& xtx_inv_chol, int df, RegressionDraw& r);
+void draw_regression(const double* phi, const double* psi, const hrm::Mat<double>& design, const hrm::Mat<double>& proj,
+                     const hrm::Mat<double>& xtx_inv_chol, int df, RegressionDraw& r);
 
 // draw_regression, then one line to each file: the coefficients, each
 // followed by a blank, then the residual variance.
-void rater_regression(const double* phi, const double* psi, const Mat<double>& design, const Mat<double>& proj,
-                      const Mat<double>& xtx_inv_chol, int df, RegressionDraw& r, OutFile& eta_out,
-                      OutFile& tau_out);
+void rater_regression(const double* phi, const double* psi, const hrm::Mat<double>& design,
+                      const hrm::Mat<double>& proj, const hrm::Mat<double>& xtx_inv_chol, int df, RegressionDraw& r,
+                      hrm::OutFile& eta_out, hrm::OutFile& tau_out);
+
+}  // namespace mixed

@@ -4,6 +4,10 @@
 #include "random.hpp"
 #include "variants.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& storage) {
     SamplerState s;
     s.pop_mean = 0.0;
@@ -47,3 +51,5 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     s.regression = make_regression_draw(size.drow, size.dcol);
     return s;
 }
+
+}  // namespace mixed

@@ -10,17 +10,19 @@
 #include "records.hpp"
 #include "regression.hpp"
 
+namespace mixed {
+
 struct SamplerState {
-    std::vector<Quest> items;   // rated items 0..nquest-1, then the multiple-choice items
+    std::vector<hrm::Quest> items;  // rated items 0..nquest-1, then the multiple-choice items
     std::vector<double> theta;  // proficiencies, examinee order
     double pop_mean = 0.0;      // population mean: never drawn, stays 0
     double pop_var = 0.0;       // population variance
     std::vector<double> phi;    // rater shifts, rater order
     std::vector<double> psi;    // rater spreads
-    std::vector<Mat<double>> trans;  // rater kernels, maxncat x maxncat each
+    std::vector<hrm::Mat<double>> trans;  // rater kernels, maxncat x maxncat each
     // nresp x nitem: the current ideal ratings of the rated items, then the
     // observed multiple-choice answers; row e is examinee e's responses.
-    Mat<int> latmat;
+    hrm::Mat<int> latmat;
 
     // Work storage, made once.
     std::vector<int> column;          // one item's responses, examinee order
@@ -32,4 +34,6 @@ struct SamplerState {
 // Starting values: population variance 0.444, every phi 0 and psi 1 with
 // their kernels, every step and location 0, and one normal draw per
 // examinee for theta, the first random draws of the run.
-SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& storage);
+SamplerState initial_state(const RunSize& size, const MixedData& data, hrm::Storage& storage);
+
+}  // namespace mixed

@@ -5,6 +5,10 @@
 #include "updates.hpp"
 #include "variants.hpp"
 
+namespace mixed {
+
+using namespace hrm;
+
 namespace {
 
 // Ideal ratings of every rated item, then the proficiency, for each
@@ -59,3 +63,5 @@ void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& stat
     end_line(files.mu_sig);
     write_theta_line(files.theta, state.theta);
 }
+
+}  // namespace mixed

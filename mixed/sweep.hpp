@@ -7,7 +7,11 @@
 #include "input.hpp"
 #include "state.hpp"
 
+namespace mixed {
+
 // Sweep s (from 0): ideal ratings and proficiency examinee by examinee;
 // location and steps item by item; the population variance; when there are
 // rated items, every rater and then the rater regression.
 void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& state, RunFiles& files);
+
+}  // namespace mixed

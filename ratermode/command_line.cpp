@@ -5,6 +5,10 @@
 
 #include "cli.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 namespace {
 
 void print_usage_and_exit() {
@@ -93,3 +97,5 @@ RunSize parse_command_line(int argc, char** argv) {
                         "nrater x (nmode + 1) x maxncat kernel rows"}});
     return size;
 }
+
+}  // namespace ratermode

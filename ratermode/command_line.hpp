@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ratermode {
+
 // Sizes of the run, fixed from the command line.
 struct RunSize {
     std::string filename;   // data file
@@ -23,3 +25,5 @@ inline constexpr const char* kProgram = "gradex";
 // when it is too short; handles --help and --version; refuses counts out of
 // range with a one-line message before anything reaches standard output.
 RunSize parse_command_line(int argc, char** argv);
+
+}  // namespace ratermode

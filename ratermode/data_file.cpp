@@ -7,6 +7,10 @@
 #include "cli.hpp"
 #include "text_io.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 namespace {
 
 struct Position {
@@ -113,3 +117,5 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
             data.mode_by_rater[k * nq + q] = data.mode_by_item[q * nr + k];
     return data;
 }
+
+}  // namespace ratermode

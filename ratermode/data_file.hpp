@@ -6,10 +6,12 @@
 #include "command_line.hpp"
 #include "records.hpp"
 
+namespace ratermode {
+
 // One examinee: the scores every rater gave on every item, and the
 // examinee's current latent ideal ratings.
 struct Resp {
-    Mat<int> ratings;         // nquest x nrater: (q, k) = score of rater k on item q; ncat of q = no score
+    hrm::Mat<int> ratings;    // nquest x nrater: (q, k) = score of rater k on item q; ncat of q = no score
     std::vector<int> raters;  // the raters who scored the examinee: every rater, 0..nrater-1
     std::vector<int> lat;     // latent ideal rating on each item (set by the first sweep)
     int nquest = 0;
@@ -27,4 +29,6 @@ struct RaterData {
 // score or mode code out of range, or a present score whose (item, rater)
 // pair has no nonzero mode code anywhere, ends the program with one line on
 // standard error naming the file and the position.
-RaterData load_rater_data(const RunSize& size, Storage& storage);
+RaterData load_rater_data(const RunSize& size, hrm::Storage& storage);
+
+}  // namespace ratermode

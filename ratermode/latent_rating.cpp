@@ -3,6 +3,10 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 int draw_lat_resp(const Quest& item, double theta, int nrater, const int* scores, const Mat<double>* kernels,
                   LatentWork& work) {
     const int ncat = item.ncat;
@@ -50,3 +54,5 @@ int draw_lat_resp(const Quest& item, double theta, int nrater, const int* scores
     rdisc(1, 0, ncat, C, &work.drawn);
     return work.drawn;
 }
+
+}  // namespace ratermode

@@ -6,6 +6,10 @@
 #include "pcm.hpp"
 #include "random.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 void update_beta_cons(int nresp, Quest& a, Quest& b, const double* theta, const int* resp_a, const int* resp_b) {
     Quest cand_a = a;
     Quest cand_b = b;
@@ -33,3 +37,5 @@ void update_beta_cons(int nresp, Quest& a, Quest& b, const double* theta, const 
         b.beta = cand_b.beta;
     }
 }
+
+}  // namespace ratermode

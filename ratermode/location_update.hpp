@@ -4,8 +4,13 @@
 
 #include "records.hpp"
 
+namespace ratermode {
+
 // One joint random-walk Metropolis move (scale 0.15) of a.beta by +d and
 // b.beta by -d, under a normal(0, 10) prior on a's location only, on the
 // responses of every examinee whose response to a is not missing (resp_b
 // must then be a category of b). One rnorm, then one uniform.
-void update_beta_cons(int nresp, Quest& a, Quest& b, const double* theta, const int* resp_a, const int* resp_b);
+void update_beta_cons(int nresp, hrm::Quest& a, hrm::Quest& b, const double* theta, const int* resp_a,
+                      const int* resp_b);
+
+}  // namespace ratermode

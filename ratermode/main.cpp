@@ -11,6 +11,9 @@
 #include "sweep.hpp"
 #include "variants.hpp"
 
+using namespace hrm;
+using namespace ratermode;
+
 int main(int argc, char** argv) {
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, counts refused
     const std::time_t start = std::time(nullptr);

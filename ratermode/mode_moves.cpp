@@ -7,6 +7,10 @@
 #include "random.hpp"
 #include "rating_kernel.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 namespace {
 
 // Log-likelihood difference of the ratings in mode m between a candidate
@@ -71,3 +75,5 @@ void update_mode_spread(int m, SamplerState& s, const RaterData& data, const Run
         rebuild_mode(m, s, size);
     }
 }
+
+}  // namespace ratermode

@@ -6,6 +6,8 @@
 #include "data_file.hpp"
 #include "sampler_state.hpp"
 
+namespace ratermode {
+
 // Shift move of mode m: normal random walk (scale_shift), normal(0, 9) prior.
 // One rnorm, then one uniform. On acceptance every rater's kernel of mode m
 // is rebuilt.
@@ -15,3 +17,5 @@ void update_mode_shift(int m, SamplerState& s, const RaterData& data, const RunS
 // prior (log spread normal(0, 9)) with the Hastings correction. One rnorm,
 // then one uniform.
 void update_mode_spread(int m, SamplerState& s, const RaterData& data, const RunSize& size);
+
+}  // namespace ratermode

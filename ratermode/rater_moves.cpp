@@ -7,6 +7,10 @@
 #include "random.hpp"
 #include "rating_kernel.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 namespace {
 
 // Log-likelihood difference, candidate kernels against current ones, of every
@@ -103,3 +107,5 @@ void update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, cons
         take_candidates(g, s, K);
     }
 }
+
+}  // namespace ratermode

@@ -9,6 +9,8 @@
 #include "data_file.hpp"
 #include "sampler_state.hpp"
 
+namespace ratermode {
+
 struct RaterGroup {
     int first;      // first rater of the group
     int absorbing;  // last rater of the group; raters first..absorbing-1 move freely
@@ -26,3 +28,5 @@ void update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, cons
 // rnorm each), log-normal prior (log psi normal(0, 10)) with the Hastings
 // correction, then one uniform.
 void update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
+
+}  // namespace ratermode

@@ -4,6 +4,10 @@
 
 #include "pcm.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 void calc_trans(int K, double phi, double psi, double mode_shift, double mode_spread, Mat<double>& trans) {
     const double sigma = psi * mode_spread;
     bool underflow = false;
@@ -45,3 +49,5 @@ double rating_prob(const Mat<double>& T, int lat, int x, int ncat, double* cum) 
     cumsum(ncat, row, cum);
     return row[x] / cum[ncat - 1];
 }
+
+}  // namespace ratermode

@@ -8,6 +8,10 @@
 #include "cli.hpp"
 #include "variants.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 namespace {
 
 const char* const kFolder = "outputr";
@@ -152,3 +156,5 @@ int write_run_end(RunFiles& f, const SamplerState& s, const RunSize& size) {
     }
     return status;
 }
+
+}  // namespace ratermode

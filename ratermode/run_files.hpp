@@ -8,9 +8,11 @@
 #include "sampler_state.hpp"
 #include "text_io.hpp"
 
+namespace ratermode {
+
 struct RunFiles {
-    OutFile log, theta, gamma, beta, mu_sig_rater, mode;
-    OutFile out;  // standard output
+    hrm::OutFile log, theta, gamma, beta, mu_sig_rater, mode;
+    hrm::OutFile out;  // standard output
     std::time_t start = 0;
 };
 
@@ -26,7 +28,7 @@ RunFiles create_run_files(const RunSize& size, std::time_t start);
 // it mod 10 is 9.
 void write_progress(RunFiles& f, int it);
 // The steps of item q on a line of gamma.out and its location on beta.out.
-void write_item(RunFiles& f, const Quest& item);
+void write_item(RunFiles& f, const hrm::Quest& item);
 void end_beta_line(RunFiles& f);
 void write_population(RunFiles& f, const SamplerState& s);
 // phi and psi of raters first..last on mu_sig_rater.out, each pair counted
@@ -45,3 +47,5 @@ void stop_on_write_failure(RunFiles& f);
 // Acceptance rates (moves / nsim) on standard output, then the run-time line
 // of the log; closes everything. Returns the exit status of the run.
 int write_run_end(RunFiles& f, const SamplerState& s, const RunSize& size);
+
+}  // namespace ratermode

@@ -4,6 +4,10 @@
 #include "rating_kernel.hpp"
 #include "variants.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& storage) {
     const int K = size.maxncat;
     const int nr = size.nrater;
@@ -94,3 +98,5 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     s.moves_spread.assign(static_cast<std::size_t>(s.nmode), 0);
     return s;
 }
+
+}  // namespace ratermode

@@ -9,6 +9,8 @@
 #include "data_file.hpp"
 #include "records.hpp"
 
+namespace ratermode {
+
 // Scratch vectors of the latent ideal rating draw.
 struct LatentWork {
     std::vector<double> prob;    // maxncat: partial credit probabilities
@@ -25,16 +27,16 @@ struct SamplerState {
     std::vector<double> theta;        // proficiency of each examinee
     double pop_mean = 0.0;            // population of the proficiencies
     double pop_var = 0.0;
-    std::vector<Quest> items;         // steps and location of each item
+    std::vector<hrm::Quest> items;    // steps and location of each item
     std::vector<double> phi, psi;     // rater shift and spread
     std::vector<double> mode_shift;   // per mode code 0..nmode
     std::vector<double> mode_spread;
-    std::vector<Mat<double>> trans;   // rater k, mode m at [k * nmode + m]: calc_trans of the current values
-    Mat<int> latmat;                  // nresp x nquest latent ideal ratings (row r = examinee r's lat)
+    std::vector<hrm::Mat<double>> trans;  // rater k, mode m at [k * nmode + m]: calc_trans of the current values
+    hrm::Mat<int> latmat;                 // nresp x nquest latent ideal ratings (row r = examinee r's lat)
 
     // Data arranged for the moves.
-    std::vector<Mat<int>> rater_ratings;  // rater k: nresp x nquest scores that rater gave
-    std::vector<Mat<double>> kernel_of;   // item q, rater k at [q * nrater + k]: view of trans[k][mode of (q, k)]
+    std::vector<hrm::Mat<int>> rater_ratings;  // rater k: nresp x nquest scores that rater gave
+    std::vector<hrm::Mat<double>> kernel_of;   // item q, rater k at [q * nrater + k]: view of trans[k][mode of (q, k)]
 
     // Proposal scales.
     std::vector<double> scale_phi, scale_psi, scale_shift, scale_spread;
@@ -46,17 +48,19 @@ struct SamplerState {
     // Work storage.
     LatentWork latent;
     std::vector<int> col_q, col_last;     // columns of latmat passed to the item steps
-    std::vector<Mat<double>> cand_trans;  // candidate kernels of the rater moves, like trans
-    Mat<double> mode_cand;                // candidate kernel of a mode move
+    std::vector<hrm::Mat<double>> cand_trans;  // candidate kernels of the rater moves, like trans
+    hrm::Mat<double> mode_cand;                // candidate kernel of a mode move
     std::vector<double> cand_phi, cand_psi;
     std::vector<double> cum_cur, cum_new;  // maxncat: cumulative sums of kernel rows
 
-    Mat<double>& trans_at(int k, int m) { return trans[k * nmode + m]; }
-    const Mat<double>& trans_at(int k, int m) const { return trans[k * nmode + m]; }
-    Mat<double>& cand_at(int k, int m) { return cand_trans[k * nmode + m]; }
+    hrm::Mat<double>& trans_at(int k, int m) { return trans[k * nmode + m]; }
+    const hrm::Mat<double>& trans_at(int k, int m) const { return trans[k * nmode + m]; }
+    hrm::Mat<double>& cand_at(int k, int m) { return cand_trans[k * nmode + m]; }
 };
 
 // Sets every parameter to its starting value and sizes all storage. The
 // starting proficiencies, one normal variate per examinee in order, are the
 // first random draws of the run.
-SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& storage);
+SamplerState initial_state(const RunSize& size, const RaterData& data, hrm::Storage& storage);
+
+}  // namespace ratermode

@@ -7,6 +7,10 @@
 #include "updates.hpp"
 #include "variants.hpp"
 
+namespace ratermode {
+
+using namespace hrm;
+
 namespace {
 
 void update_examinees(SamplerState& s, RaterData& data, const RunSize& size) {
@@ -74,3 +78,5 @@ void sweep(int it, SamplerState& s, RaterData& data, const RunSize& size, RunFil
     update_modes(s, data, size, files);
     write_theta(files, s);
 }
+
+}  // namespace ratermode

@@ -9,4 +9,8 @@
 #include "run_files.hpp"
 #include "sampler_state.hpp"
 
+namespace ratermode {
+
 void sweep(int it, SamplerState& s, RaterData& data, const RunSize& size, RunFiles& files);
+
+}  // namespace ratermode

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+using namespace hrm;
+
 namespace {
 
 // Chains from draws given grid point by grid point, and their means.

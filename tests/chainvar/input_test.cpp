@@ -10,6 +10,8 @@
 #include "cli.hpp"
 #include "lag.hpp"
 
+using namespace hrm;
+
 namespace {
 
 TEST(chainvar_lag, TypedLagIsReadLikeFormattedStreamInput) {

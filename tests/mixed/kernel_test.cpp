@@ -5,6 +5,9 @@
 #include "kernel.hpp"
 #include "support.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 namespace {
 double at(const Mat<double>& m, int i, int j) { return m.elem[i * m.ncol + j]; }
 }  // namespace

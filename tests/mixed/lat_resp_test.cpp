@@ -8,6 +8,9 @@
 #include "pcm.hpp"
 #include "support.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 namespace {
 
 struct Item {

@@ -7,6 +7,9 @@
 #include "pcm.hpp"
 #include "support.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 TEST(MixedLocation, PriorAloneWhenEveryResponseIsMissing) {
     double steps[1] = {0.0};
     Quest item{2, steps, 0.0};

@@ -8,6 +8,9 @@
 #include "rater.hpp"
 #include "support.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 namespace {
 
 // Rated items with ncat 3 and 5 (kernel size 5), nresp examinees, one rater.

@@ -9,6 +9,9 @@
 #include "regression.hpp"
 #include "support.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 namespace {
 
 // X = [1 0; 1 1; 1 2; 1 3] (an intercept and a covariate), with (X'X)^-1

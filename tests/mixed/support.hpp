@@ -14,7 +14,7 @@ inline void reseed(unsigned short n) {
     unsigned short s[3] = {0x330e, static_cast<unsigned short>(n * 2654u + 17u),
                            static_cast<unsigned short>(n * 40503u + 3u)};
     seed48(s);
-    rnorm_reset_cache();
+    hrm::rnorm_reset_cache();
 }
 
 // The next uniform after a sequence of draws, for checking what a step consumed.
@@ -22,8 +22,8 @@ inline double next_uniform() { return drand48(); }
 
 // A matrix that owns its elements through a test's Storage.
 template <typename T>
-Mat<T> make_mat(Storage& s, int rows, int cols, T fill) {
-    Mat<T> m;
+hrm::Mat<T> make_mat(hrm::Storage& s, int rows, int cols, T fill) {
+    hrm::Mat<T> m;
     m.Mat2(s, rows, cols);
     for (int i = 0; i < rows * cols; ++i)
         m.elem[i] = fill;

@@ -2,6 +2,9 @@
 
 #include "state_helpers.hpp"
 
+using namespace hrm;
+using namespace ratermode;
+
 namespace {
 
 // The mode table of one (item, rater) pair read from a file in which only

@@ -5,6 +5,9 @@
 #include "rating_kernel.hpp"
 #include "records.hpp"
 
+using namespace hrm;
+using namespace ratermode;
+
 namespace {
 
 struct Kernel {

@@ -8,6 +8,9 @@
 #include "pcm.hpp"
 #include "rating_kernel.hpp"
 
+using namespace hrm;
+using namespace ratermode;
+
 namespace {
 
 // A generator state and the uniform drand48 will return from it.

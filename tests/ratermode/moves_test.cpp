@@ -12,6 +12,9 @@
 #include "state_helpers.hpp"
 #include "sweep.hpp"
 
+using namespace hrm;
+using namespace ratermode;
+
 namespace {
 
 // What the generator will hand out from a given state: the normal variates

@@ -13,10 +13,10 @@
 
 struct Sampler {
     ScratchDir dir;
-    RunSize size;
-    Storage storage{kRaterMode.storage_site};
-    RaterData data;
-    SamplerState state;
+    ratermode::RunSize size;
+    hrm::Storage storage{hrm::kRaterMode.storage_site};
+    ratermode::RaterData data;
+    ratermode::SamplerState state;
 
     explicit Sampler(const Fixture& f) {
         size.filename = (dir.path / "data.txt").string();
@@ -37,9 +37,9 @@ struct Sampler {
 };
 
 // Draw files that go nowhere.
-inline RunFiles null_files() {
-    RunFiles f;
-    for (OutFile* o : {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out})
+inline ratermode::RunFiles null_files() {
+    ratermode::RunFiles f;
+    for (hrm::OutFile* o : {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out})
         open_out(*o, "/dev/null");
     return f;
 }

@@ -5,6 +5,8 @@
 
 #include "pcm.hpp"
 
+using namespace hrm;
+
 TEST(Cumsum, SumsLeftToRightAndLeavesOutAloneForNoEntries) {
     const double x[3] = {1.0, 2.0, 3.0};
     double out[3] = {-1.0, -1.0, -1.0};

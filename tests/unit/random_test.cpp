@@ -8,6 +8,8 @@
 #include "random.hpp"
 #include "updates.hpp"
 
+using namespace hrm;
+
 namespace {
 
 unsigned short kSeed[3] = {10, 26, 91};

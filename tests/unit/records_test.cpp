@@ -5,6 +5,8 @@
 #include "records.hpp"
 #include "variants.hpp"
 
+using namespace hrm;
+
 TEST(Records, MatCopiesShareElements) {
     Storage s(kRaterMode.storage_site);
     Mat<int> m;

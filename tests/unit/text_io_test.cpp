@@ -9,6 +9,8 @@
 #include "process.hpp"
 #include "text_io.hpp"
 
+using namespace hrm;
+
 TEST(ArgInt, FollowsStrtolRules) {
     struct Case {
         const char* text;

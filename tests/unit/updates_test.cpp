@@ -12,6 +12,8 @@
 #include "updates.hpp"
 #include "variants.hpp"
 
+using namespace hrm;
+
 namespace {
 
 void reseed(unsigned short low = 10) {

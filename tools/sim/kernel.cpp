@@ -4,6 +4,8 @@
 
 #include "pcm.hpp"
 
+using namespace hrm;
+
 void rating_kernel(int ncat, int ideal, double shift, double spread, double* prob) {
     double smallest = 0.0;
     for (int x = 0; x < ncat; ++x) {

@@ -8,6 +8,8 @@
 #include "rater_set.hpp"
 #include "writers.hpp"
 
+using namespace hrm;
+
 int main(int argc, char** argv) {
     const ParsedCommand cmd = parse_command_line(argc, argv);
     switch (cmd.result) {

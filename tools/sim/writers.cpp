@@ -9,6 +9,8 @@
 #include "cli.hpp"
 #include "text_io.hpp"
 
+using namespace hrm;
+
 namespace {
 
 struct Output {
