@@ -10,6 +10,8 @@
 
 #include "cli.hpp"
 
+namespace hrm {
+
 int add_scale(ScaleTable& t, const std::string& name, double start) {
     t.names.push_back(name);
     t.scale.push_back(start);
@@ -90,3 +92,5 @@ bool write_scales(const std::string& path, const ScaleTable& t) {
     ok = std::fflush(f) == 0 && ok;
     return std::fclose(f) == 0 && ok;
 }
+
+}  // namespace hrm

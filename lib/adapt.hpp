@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace hrm {
+
 // Acceptance rate that is near optimal for a one-dimensional random walk.
 inline constexpr double kTargetAcceptance = 0.44;
 
@@ -65,3 +67,5 @@ InputCheck read_scales(const std::string& path, ScaleTable& t);
 // digits so that reading it back gives the same double. False when the file
 // cannot be created or a write fails.
 bool write_scales(const std::string& path, const ScaleTable& t);
+
+}  // namespace hrm

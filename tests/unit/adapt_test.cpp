@@ -8,6 +8,8 @@
 #include "cli.hpp"
 #include "process.hpp"
 
+using namespace hrm;
+
 TEST(AdaptScale, MovesTowardTargetOnLogScaleAndFreezesAtW) {
     const AdaptPlan plan{.sweeps = 10, .target = 0.44};
     struct Case {
