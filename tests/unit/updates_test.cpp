@@ -51,6 +51,9 @@ TEST(Metropolis, AcceptanceRule) {
         {-1.0, std::exp(-1.0) * 0.999, true},
         {-inf, 0.0, false},
         {nan, 0.0, false},                 // not a number rejects
+        {0.0, 1.0, false},                 // u = 1 (never drawn) still compares
+        {1e-300, 1.0, false},
+        {1.0, 1.0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(accepts(c.r, c.u), c.accept) << "R " << c.r << " u " << c.u;
