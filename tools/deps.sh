@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build and the tests need are installed
 # (python3 runs the independent reference samplers; snakemake runs the
-# studies and multi-chain fits of workflow/, and the tiny study test);
-# installs the missing ones when run as root.
+# studies and multi-chain fits of workflow/, and the tiny study test; FFTW,
+# Boost.Math and CLI11 serve gradex-summary: autocovariances by FFT, the
+# normal quantile, the options); installs the missing ones when run as root.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev python3 snakemake)
+packages=(g++ cmake make libgtest-dev python3 snakemake libfftw3-dev libboost-dev libcli11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,58 @@
+// The posterior measures of one parameter over its chains, as defined by
+// Vehtari, Gelman, Simpson, Carpenter and Buerkner (2021) and computed by
+// R's posterior package (1.4) in summarise_draws with the default summary
+// and convergence measures and mcse_mean. Not a number (NA) where the
+// package gives NA.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "autocorr.hpp"
+
+namespace summary {
+
+struct Measures {
+    double mean = 0.0;
+    double median = 0.0;
+    double sd = 0.0;   // divisor n - 1
+    double mad = 0.0;  // 1.4826 times the median absolute deviation from the median
+    double q_lo = 0.0;  // quantiles of R's type 7 at the two chosen probabilities
+    double q_hi = 0.0;
+    double rhat = 0.0;      // the larger of the rank-normalised split R-hat of the draws and of the folded draws
+    double ess_bulk = 0.0;  // effective sample size of the rank-normalised split chains
+    double ess_tail = 0.0;  // the smaller of the effective sample sizes of the 5% and 95% quantiles
+    double mcse_mean = 0.0;  // sd over the square root of the effective sample size of the split chains
+};
+
+struct Probabilities {
+    double lo = 0.05;
+    double hi = 0.95;
+};
+
+// Scratch storage of one thread, reused from parameter to parameter.
+struct MeasureWork {
+    AutocorrWorkPtr autocorr = make_autocorr_work();
+    std::vector<double> sorted;
+    std::vector<double> fold;
+    std::vector<double> z;
+    std::vector<std::pair<double, long>> order;
+};
+
+// draws: nchain chains of ndraw draws each, chain after chain.
+Measures measure(const double* draws, int nchain, long ndraw, Probabilities probs, MeasureWork& work);
+
+// The steps, for the tests and for other reports.
+
+// R's quantile of type 7 on sorted values.
+double quantile7(const std::vector<double>& sorted, double p);
+// The median as R computes it (the mean of the two middle values of an even count).
+double median_sorted(const std::vector<double>& sorted);
+// Split R-hat of the columns (2 per chain: each chain's first and second
+// half, the middle draw of an odd count left out) without rank normalisation.
+double split_rhat(const double* draws, int nchain, long ndraw);
+// The ranks of all values (ties averaged), mapped through the normal
+// quantile of (r - 3/8) / (S + 1/4), in the layout of the values.
+void z_scale(const double* values, long count, std::vector<double>& z, MeasureWork& work);
+
+}  // namespace summary

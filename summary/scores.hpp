@@ -1,0 +1,40 @@
+// Per-examinee proficiency summaries that the estimators accumulate during
+// a run (scores.out: examinee, eap, psd, sweeps), pooled over chains.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draws.hpp"
+
+namespace summary {
+
+struct ChainScores {
+    std::vector<long> examinee;
+    std::vector<double> eap;  // posterior mean of theta
+    std::vector<double> psd;  // posterior standard deviation (divisor n - 1), NaN with one sweep
+    std::vector<long> sweeps;
+};
+
+struct PooledScore {
+    long examinee = 0;
+    double eap = 0.0;
+    double psd = 0.0;
+    long sweeps = 0;
+    double rhat = 0.0;  // classic between/within R-hat from the chain means and variances (two or more chains)
+};
+
+struct ScoreTable {
+    int nchain = 0;
+    std::vector<PooledScore> rows;
+    double reliability = 0.0;  // var(eap) / (var(eap) + mean(psd^2)), var with divisor n - 1
+};
+
+// Reads DIR/scores.out of every chain; all must list the same examinees.
+ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains);
+
+// Pools the chains: eap the sweep-weighted mean, psd from the pooled within
+// and between sums of squares.
+ScoreTable pool_scores(const std::vector<ChainScores>& chains);
+
+}  // namespace summary
