@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace hrm {
+
 struct AutocorrWork {
     long size = 0;  // transform length, 0 before the first call
     double* in = nullptr;
@@ -198,3 +200,5 @@ double integrated_autocorrelation_time(const double* x, long n, AutocorrWork& wo
     const double* chains[] = {x};
     return static_cast<double>(n) / effective_sample_size(chains, 1, n, work);
 }
+
+}  // namespace hrm

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace hrm {
+
 // FFTW plans and buffers for series of one length; reusable across calls
 // and owned by one thread. Plans are made once per length.
 struct AutocorrWork;
@@ -34,3 +36,5 @@ double effective_sample_size(const double* const* chains, int m, long n, Autocor
 // autocorrelations as Geyer's initial monotone sequence estimates it:
 // n / effective_sample_size of the chain alone.
 double integrated_autocorrelation_time(const double* x, long n, AutocorrWork& work);
+
+}  // namespace hrm

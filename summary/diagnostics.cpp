@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+using namespace hrm;
+
 namespace summary {
 
 namespace {

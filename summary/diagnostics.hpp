@@ -32,7 +32,7 @@ struct Probabilities {
 
 // Scratch storage of one thread, reused from parameter to parameter.
 struct MeasureWork {
-    AutocorrWorkPtr autocorr = make_autocorr_work();
+    hrm::AutocorrWorkPtr autocorr = hrm::make_autocorr_work();
     std::vector<double> sorted;
     std::vector<double> fold;
     std::vector<double> z;

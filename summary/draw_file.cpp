@@ -10,6 +10,8 @@
 
 #include "cli.hpp"
 
+using namespace hrm;
+
 namespace summary {
 
 namespace {

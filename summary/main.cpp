@@ -15,6 +15,8 @@
 #include "text_io.hpp"
 #include "warnings.hpp"
 
+using namespace hrm;
+
 static const char* const kProgram = "gradex-summary";
 static const int kExitWarned = 1;  // --strict and a warning was printed
 

@@ -17,6 +17,8 @@
 #include "draw_file.hpp"
 #include "draws.hpp"
 
+using namespace hrm;
+
 namespace summary {
 
 const char* estimator_program(Estimator e) { return e == Estimator::ratermode ? "gradex" : "gradex-mc"; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace hrm;
+
 namespace summary {
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "cli.hpp"
 
+using namespace hrm;
+
 namespace summary {
 
 namespace {
