@@ -5,6 +5,7 @@ Usage: tiny_study_test.py SNAKEMAKE SOURCE_DIR BUILD_DIR SCRATCH_DIR
 """
 
 import csv
+import json
 import math
 import os
 import shutil
@@ -118,6 +119,33 @@ class TinyStudy(unittest.TestCase):
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("gradex-sim: --raters: 7 is below 8", run.stdout)
         self.assertIn("Error in rule simulate", run.stdout)
+
+
+class Fit(unittest.TestCase):
+    def test_chains_of_the_example_then_the_summary(self):
+        work = os.path.join(SCRATCH, "fit")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        data = os.path.join(SOURCE, "examples", "ratermode")
+        out = os.path.join(work, "results")
+        run = subprocess.run(
+            [SNAKEMAKE, "-s", SNAKEFILE, "fit", "--cores", "2", "--directory", work, "--config",
+             f"build={BUILD}", f"fit={{data: {data}, chains: 2, sweeps: 200, burn: 100, out: {out}}}"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        for k in (0, 1):
+            with open(os.path.join(out, f"chain{k}", "run.json")) as f:
+                self.assertEqual(json.load(f)["chain"], k)
+            with open(os.path.join(out, f"chain{k}", "theta.out")) as f:
+                self.assertEqual(len(f.readlines()), 200)
+        with open(os.path.join(out, "summary.csv"), newline="") as f:
+            names = [r["variable"] for r in csv.DictReader(f)]
+        self.assertIn("beta[3]", names)
+        self.assertIn("mode_spread[2]", names)
+        self.assertGreater(os.path.getsize(os.path.join(out, "summary.txt")), 0)
+        self.assertGreater(os.path.getsize(os.path.join(out, "scores.txt")), 0)
+        # the data folder is only read
+        self.assertEqual(sorted(os.listdir(data)), ["command.txt", "data.txt", "truth.txt"])
 
 
 if __name__ == "__main__":
