@@ -3,9 +3,10 @@
 # (python3 runs the independent reference samplers; snakemake runs the
 # studies and multi-chain fits of workflow/, and the tiny study test; FFTW,
 # Boost.Math and CLI11 serve gradex-summary: autocovariances by FFT, the
-# normal quantile, the options); installs the missing ones when run as root.
+# normal quantile, the options; chromium, headless, opens the run report
+# pages in the browser test); installs the missing ones when run as root.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev python3 snakemake libfftw3-dev libboost-dev libcli11-dev)
+packages=(g++ cmake make libgtest-dev python3 snakemake libfftw3-dev libboost-dev libcli11-dev chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

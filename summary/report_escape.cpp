@@ -1,0 +1,69 @@
+#include "report_escape.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace report {
+
+std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default:
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f)
+                out += "\xEF\xBF\xBD";
+            else
+                out += ch;
+        }
+    }
+    return out;
+}
+
+std::string format_number(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string shown(double v, int digits) {
+    if (std::isnan(v))
+        return "NA";
+    if (std::isinf(v))
+        return v > 0 ? "Inf" : "-Inf";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return buf;
+}
+
+std::string exact(double v) {
+    if (std::isnan(v))
+        return "NA";
+    if (std::isinf(v))
+        return v > 0 ? "Inf" : "-Inf";
+    return format_number("%.17g", v);
+}
+
+std::string coord(double v) {
+    if (!std::isfinite(v))
+        v = 0.0;
+    // Rounded in tenths so that -0.04 gives "0", not "-0".
+    long tenths = std::lround(v * 10.0);
+    std::string s = std::to_string(tenths / 10);
+    if (tenths < 0 && tenths > -10)
+        s = "-0";
+    const long frac = std::labs(tenths % 10);
+    if (frac != 0)
+        s += "." + std::to_string(frac);
+    else if (s == "-0")
+        s = "0";
+    return s;
+}
+
+}  // namespace report

@@ -1,0 +1,59 @@
+// The run report: one self-contained HTML page (inline SVG and CSS, no
+// script, no external file, font or request) built from the summary's own
+// records: the run, its warnings, the summary table and the kept draws.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace report {
+
+struct ReportRun {
+    std::string estimator;            // "gradex" or "gradex-mc"
+    std::vector<std::string> chains;  // the chains' folders, in chain order
+    long sweeps = 0;                  // sweeps read per chain
+    long burn = 0;                    // sweeps dropped from the start of each chain
+    long thin = 1;                    // every thin-th sweep after the burn-in is kept
+    long kept = 0;                    // kept draws per chain
+    long first_kept_sweep = 1;        // sweep number (from 1) of each chain's first kept draw
+};
+
+struct ReportTableRow {
+    std::string variable;
+    std::vector<double> values;  // one per column; NaN is shown as NA
+    bool warn = false;           // the summary warns about this parameter
+};
+struct ReportTable {
+    std::vector<std::string> columns;  // the value columns, after "variable"
+    std::vector<ReportTableRow> rows;
+};
+
+// One parameter's kept draws, one span per chain (the storage stays the
+// caller's), with its diagnostics for the trace title.
+struct ReportParam {
+    std::string name;  // e.g. "phi[3]"; the part before "[" is its family
+    std::vector<std::span<const double>> chains;
+    double rhat = 0.0, ess_bulk = 0.0, ess_tail = 0.0;
+    bool rhat_warn = false, ess_warn = false;
+    std::string note;  // e.g. "absorbing", shown beside the name in the pictures
+};
+
+struct ReportScores {
+    std::vector<double> eap, psd;  // per examinee
+    double reliability = 0.0;
+};
+
+struct ReportInput {
+    ReportRun run;
+    std::vector<std::string> warnings;  // one line each, plain words
+    ReportTable table;
+    std::vector<ReportParam> params;
+    const ReportScores* scores = nullptr;  // when the chains have scores.out
+    std::string generator;                 // program name and version, for the page foot
+};
+
+// The whole page.
+std::string report_page(const ReportInput& in);
+
+}  // namespace report

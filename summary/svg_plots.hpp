@@ -1,0 +1,59 @@
+// The report's pictures, each an inline <svg> element appended to a string:
+// trace, density, caterpillar (intervals), histogram and scatter. They take
+// plain values only; the page decides what to draw.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "svg_axis.hpp"
+
+namespace report {
+
+// Most points a chain's trace is drawn with; longer chains are thinned for
+// drawing only (every statistic uses every kept draw).
+inline constexpr std::size_t kTracePoints = 1000;
+
+// The kept draws of one parameter, one span per chain, with the sweep
+// number of each chain's first kept draw and the distance between kept
+// draws, for the horizontal axis.
+struct TraceInput {
+    std::string title_markup;  // escaped text or markup
+    std::vector<std::span<const double>> chains;
+    long first_sweep = 1;
+    long thin = 1;
+    std::string value_label;
+};
+void svg_trace(std::string& out, const TraceInput& in, const Frame& f);
+
+// The density of the pooled kept draws; a constant parameter is drawn as one
+// vertical line at its value.
+void svg_density(std::string& out, const std::string& title_markup, const std::vector<double>& pooled,
+                 const std::string& value_label, const Frame& f);
+
+// One row of a caterpillar plot: the median with the 50% and 90% intervals.
+struct IntervalRow {
+    std::string label;  // plain text
+    double q5 = 0, q25 = 0, q50 = 0, q75 = 0, q95 = 0;
+    std::string note;   // plain text after the label, drawn in the accent colour
+    bool warn = false;  // label drawn in the warning red
+};
+struct CaterpillarInput {
+    std::string title;  // plain text
+    std::vector<IntervalRow> rows;
+    std::string value_label;
+    bool log_scale = false;   // falls back to linear when a value is not positive
+    bool reference = false;   // draw a dashed line at reference_value
+    double reference_value = 0.0;
+    bool sort_by_median = false;
+};
+void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width);
+
+void svg_histogram(std::string& out, const std::string& title, const std::vector<double>& values,
+                   const std::string& value_label, const std::string& count_label, const Frame& f);
+void svg_scatter(std::string& out, const std::string& title, const std::vector<double>& x,
+                 const std::vector<double>& y, const std::string& x_label, const std::string& y_label,
+                 const Frame& f);
+
+}  // namespace report
