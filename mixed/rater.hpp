@@ -1,22 +1,16 @@
 // The Metropolis-Hastings moves of one rater's shift phi and spread psi.
 #pragma once
 
-#include <vector>
-
+#include "rater_likelihood.hpp"
 #include "records.hpp"
 
 namespace mixed {
 
 // Work storage of update_rater, made once for the run and reused by every
-// call: the proposal's kernel and two tables of log kernel probabilities,
-// one k x k block for each category count the rated items use.
+// call: the proposal's kernel and the log kernel tables.
 struct RaterWork {
-    int k = 0;                     // kernel size
-    hrm::Mat<double> scratch;      // k x k: the proposal's kernel
-    std::vector<int> slot_of;      // category count m -> its block, -1 when no item has m categories
-    std::vector<double> log_cur;   // block of m: log(trans(i, x) / row i's sum over m columns)
-    std::vector<double> log_new;   // the same for the proposal's kernel
-    std::vector<char> filled;      // which blocks hold this call's values
+    hrm::Mat<double> scratch;     // k x k: the proposal's kernel
+    hrm::LogKernelTables tables;  // one kernel pair
 };
 
 // Work storage for the rated items (their kernel size k is the largest

@@ -1,7 +1,7 @@
 #include "state.hpp"
 
-#include "kernel.hpp"
 #include "random.hpp"
+#include "rating_kernel.hpp"
 #include "variants.hpp"
 
 namespace mixed {
@@ -19,7 +19,7 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     s.trans.resize(static_cast<std::size_t>(size.drow));
     for (int r = 0; r < size.drow; ++r) {
         s.trans[r].Mat2(storage, k, k);
-        calc_trans(k, s.phi[r], s.psi[r], s.trans[r]);
+        calc_trans(k, s.phi[r], s.psi[r], kNoMode, s.trans[r]);
     }
 
     s.items.resize(static_cast<std::size_t>(size.nitem));
@@ -46,7 +46,7 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     }
 
     s.column.assign(static_cast<std::size_t>(size.nresp), 0);
-    s.lat_work.assign(static_cast<std::size_t>(2 * k), 0.0);
+    s.latent = make_latent_work(k);
     s.rater_work = make_rater_work(storage, s.items.data(), size.nquest);
     s.regression = make_regression_draw(size.drow, size.dcol);
     return s;

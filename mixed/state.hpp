@@ -6,6 +6,7 @@
 
 #include "command_line.hpp"
 #include "input.hpp"
+#include "latent_rating.hpp"
 #include "rater.hpp"
 #include "records.hpp"
 #include "regression.hpp"
@@ -26,7 +27,7 @@ struct SamplerState {
 
     // Work storage, made once.
     std::vector<int> column;          // one item's responses, examinee order
-    std::vector<double> lat_work;     // 2 maxncat doubles for update_lat_resp
+    hrm::LatentWork latent;           // scratch of the ideal-rating draw
     RaterWork rater_work;
     RegressionDraw regression;
 };

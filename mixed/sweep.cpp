@@ -1,6 +1,6 @@
 #include "sweep.hpp"
 
-#include "lat_resp.hpp"
+#include "latent_rating.hpp"
 #include "location.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
@@ -19,8 +19,7 @@ void update_examinees(const RunSize& size, const MixedData& data, SamplerState& 
         int* lat = st.latmat.elem + static_cast<long>(e) * size.nitem;
         for (int q = 0; q < size.nquest; ++q) {
             const int* ratings = data.ratings.elem + (static_cast<long>(e) * size.nquest + q) * size.drow;
-            update_lat_resp(st.items[q], st.theta[e], st.trans.data(), ratings, size.drow, lat[q],
-                            st.lat_work.data());
+            lat[q] = draw_lat_resp(st.items[q], st.theta[e], st.trans.data(), ratings, size.drow, st.latent);
         }
         update_theta(size.nitem, st.items.data(), st.theta[e], st.pop_mean, st.pop_var, lat);
     }

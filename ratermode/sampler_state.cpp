@@ -34,7 +34,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
         s.psi[k] = 1.0;
         for (int m = 0; m < s.nmode; ++m) {
             s.trans_at(k, m).Mat2(storage, K, K);
-            calc_trans(K, s.phi[k], s.psi[k], s.mode_shift[m], s.mode_spread[m], s.trans_at(k, m));
+            calc_trans(K, s.phi[k], s.psi[k], {s.mode_shift[m], s.mode_spread[m]}, s.trans_at(k, m));
         }
     }
 
@@ -66,20 +66,16 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
         for (int k = 0; k < nr; ++k)
             s.kernel_of[q * nr + k] = s.trans_at(k, data.mode_by_item[q * nr + k]);
 
-    s.latent.prob.assign(static_cast<std::size_t>(K), 0.0);
-    s.latent.weight.assign(static_cast<std::size_t>(K), 0.0);
-    s.latent.cum.assign(static_cast<std::size_t>(K) + 1, 0.0);
-    s.latent.rowsum.assign(static_cast<std::size_t>(nr) * K, 0.0);
+    s.latent = make_latent_work(K);
     s.col_q.assign(static_cast<std::size_t>(size.nresp), 0);
     s.col_last.assign(static_cast<std::size_t>(size.nresp), 0);
     s.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& c : s.cand_trans)
         c.Mat2(storage, K, K);
-    s.mode_cand.Mat2(storage, K, K);
     s.cand_phi.assign(static_cast<std::size_t>(nr), 0.0);
     s.cand_psi.assign(static_cast<std::size_t>(nr), 1.0);
-    s.cum_cur.assign(static_cast<std::size_t>(K), 0.0);
-    s.cum_new.assign(static_cast<std::size_t>(K), 0.0);
+    s.rater_tables = make_log_kernel_tables(K, size.ncat.data(), nq, s.nmode);
+    s.mode_tables = make_log_kernel_tables(K, size.ncat.data(), nq, nr);
 
     s.scale_phi.assign(static_cast<std::size_t>(nr), 0.01);
     s.scale_psi.assign(static_cast<std::size_t>(nr), 0.01);

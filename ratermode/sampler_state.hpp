@@ -7,18 +7,11 @@
 
 #include "command_line.hpp"
 #include "data_file.hpp"
+#include "latent_rating.hpp"
+#include "rater_likelihood.hpp"
 #include "records.hpp"
 
 namespace ratermode {
-
-// Scratch vectors of the latent ideal rating draw.
-struct LatentWork {
-    std::vector<double> prob;    // maxncat: partial credit probabilities
-    std::vector<double> weight;  // maxncat: unnormalised posterior W(c)
-    std::vector<double> cum;     // maxncat + 1: cumulative posterior C(c)
-    std::vector<double> rowsum;  // nrater x maxncat: row sums RS_k(c)
-    int drawn = 0;               // the drawn category
-};
 
 struct SamplerState {
     int nmode = 0;  // number of mode codes including 0: command-line nmode + 1
@@ -46,12 +39,12 @@ struct SamplerState {
     std::vector<int> moves_phi, moves_psi, moves_shift, moves_spread;
 
     // Work storage.
-    LatentWork latent;
+    hrm::LatentWork latent;
     std::vector<int> col_q, col_last;     // columns of latmat passed to the item steps
     std::vector<hrm::Mat<double>> cand_trans;  // candidate kernels of the rater moves, like trans
-    hrm::Mat<double> mode_cand;                // candidate kernel of a mode move
     std::vector<double> cand_phi, cand_psi;
-    std::vector<double> cum_cur, cum_new;  // maxncat: cumulative sums of kernel rows
+    hrm::LogKernelTables rater_tables;  // a rater move's log kernel tables, one pair per mode
+    hrm::LogKernelTables mode_tables;   // a mode move's, one pair per rater
 
     hrm::Mat<double>& trans_at(int k, int m) { return trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return trans[k * nmode + m]; }

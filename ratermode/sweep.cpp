@@ -19,8 +19,8 @@ void update_examinees(SamplerState& s, RaterData& data, const RunSize& size) {
     for (int r = 0; r < size.nresp; ++r) {
         Resp& e = data.resp[r];
         for (int q = 0; q < nq; ++q) {
-            const int lat = draw_lat_resp(s.items[q], s.theta[r], nr, e.ratings.elem + q * nr,
-                                          s.kernel_of.data() + q * nr, s.latent);
+            const int lat = draw_lat_resp(s.items[q], s.theta[r], s.kernel_of.data() + q * nr, e.ratings.elem + q * nr,
+                                          nr, s.latent);
             e.lat[q] = lat;
             s.latmat.elem[r * nq + q] = lat;
         }

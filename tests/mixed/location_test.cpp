@@ -1,11 +1,12 @@
+#include "location.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "location.hpp"
+#include "model_support.hpp"
 #include "pcm.hpp"
-#include "support.hpp"
 
 using namespace hrm;
 using namespace mixed;

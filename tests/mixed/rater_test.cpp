@@ -1,12 +1,13 @@
+#include "rater.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "kernel.hpp"
+#include "model_support.hpp"
 #include "pcm.hpp"
-#include "rater.hpp"
-#include "support.hpp"
+#include "rating_kernel.hpp"
 
 using namespace hrm;
 using namespace mixed;
@@ -29,7 +30,7 @@ struct RaterSet {
         ratings = make_mat(s, n, 2, 0);
         latmat = make_mat(s, n, 4, 0);  // two rated items and two multiple-choice columns
         trans = make_mat(s, 5, 5, 0.0);
-        calc_trans(5, 0.0, 1.0, trans);
+        calc_trans(5, 0.0, 1.0, kNoMode, trans);
         work = make_rater_work(s, items, 2);
     }
     int& rating(int i, int j) { return ratings.elem[i * 2 + j]; }
@@ -66,9 +67,9 @@ TEST(MixedRater, LikelihoodDifferenceNormalisesEachItemOverItsOwnCategories) {
             // Every fifth rating is missing (m), every seventh beyond the missing code.
             d.rating(i, j) = i % 5 == 0 ? m : i % 7 == 0 ? m + 1 : static_cast<int>(drand48() * m);
         }
-    calc_trans(5, 0.2, 0.9, d.trans);
+    calc_trans(5, 0.2, 0.9, kNoMode, d.trans);
     Mat<double> proposed = make_mat(d.s, 5, 5, 0.0);
-    calc_trans(5, -0.3, 1.3, proposed);
+    calc_trans(5, -0.3, 1.3, kNoMode, proposed);
     EXPECT_NEAR(rater_loglik_diff(d.items, d.nresp, 2, d.ratings, d.latmat, proposed, d.trans, d.work),
                 direct_diff(d, proposed), 1e-12);
 }
@@ -80,7 +81,7 @@ TEST(MixedRater, RaterWithoutRatingsMovesOnThePriorAloneInAFixedDrawOrder) {
             for (int j = 0; j < 2; ++j)
                 d.rating(i, j) = d.items[j].ncat;
         const double phi0 = 2.5, psi0 = 3.0;  // far out, so that some moves are rejected
-        calc_trans(5, phi0, psi0, d.trans);
+        calc_trans(5, phi0, psi0, kNoMode, d.trans);
 
         // The same decisions worked out by hand from the same draws.
         reseed(seed);
@@ -109,7 +110,7 @@ TEST(MixedRater, KernelFollowsEveryAcceptedMoveAndTheChainFindsTheRater) {
     RaterSet d(400);
     const double true_phi = 0.8, true_psi = 0.5;
     Mat<double> truth = make_mat(d.s, 5, 5, 0.0);
-    calc_trans(5, true_phi, true_psi, truth);
+    calc_trans(5, true_phi, true_psi, kNoMode, truth);
     reseed(11);
     for (int i = 0; i < d.nresp; ++i)
         for (int j = 0; j < 2; ++j) {
@@ -132,7 +133,7 @@ TEST(MixedRater, KernelFollowsEveryAcceptedMoveAndTheChainFindsTheRater) {
     const int sweeps = 600, burn = 200;
     for (int it = 0; it < sweeps; ++it) {
         update_rater(d.items, d.nresp, 2, d.ratings, d.latmat, phi, psi, d.trans, 0.05, 0.1, d.work);
-        calc_trans(5, phi, psi, expect);
+        calc_trans(5, phi, psi, kNoMode, expect);
         for (int e = 0; e < 25; ++e)
             ASSERT_EQ(d.trans.elem[e], expect.elem[e]) << "call " << it;
         if (it >= burn) {

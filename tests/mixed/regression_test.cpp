@@ -1,3 +1,5 @@
+#include "regression.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,9 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "model_support.hpp"
 #include "process.hpp"
-#include "regression.hpp"
-#include "support.hpp"
 
 using namespace hrm;
 using namespace mixed;

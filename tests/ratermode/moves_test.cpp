@@ -6,6 +6,7 @@
 
 #include "location_update.hpp"
 #include "mode_moves.hpp"
+#include "model_support.hpp"
 #include "random.hpp"
 #include "rater_moves.hpp"
 #include "rating_kernel.hpp"
@@ -148,9 +149,9 @@ TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
         accepted_shift += take1;
         accepted_spread += take2;
         // Every rater's kernel of the mode follows its parameters.
-        Mat<double> expect = s.state.mode_cand;
+        Mat<double> expect = make_mat(s.storage, 5, 5, 0.0);
         for (int k = 0; k < 8; ++k) {
-            calc_trans(5, s.state.phi[k], s.state.psi[k], s.state.mode_shift[3], s.state.mode_spread[3], expect);
+            calc_trans(5, s.state.phi[k], s.state.psi[k], {s.state.mode_shift[3], s.state.mode_spread[3]}, expect);
             for (int e = 0; e < 25; ++e)
                 ASSERT_EQ(s.state.trans_at(k, 3).elem[e], expect.elem[e]);
         }
@@ -197,7 +198,7 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
         EXPECT_NEAR(beta_sum, 0.0, 1e-13);
         for (int k = 0; k < 10; ++k)
             for (int m = 1; m <= 2; ++m) {
-                calc_trans(5, st.phi[k], st.psi[k], st.mode_shift[m], st.mode_spread[m], expect);
+                calc_trans(5, st.phi[k], st.psi[k], {st.mode_shift[m], st.mode_spread[m]}, expect);
                 for (int e = 0; e < 25; ++e)
                     ASSERT_EQ(st.trans_at(k, m).elem[e], expect.elem[e]) << "rater " << k << " mode " << m;
             }

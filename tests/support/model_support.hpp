@@ -1,4 +1,4 @@
-// Small helpers shared by the unit tests of gradex-mc's model steps.
+// Small helpers shared by the unit tests of the model steps.
 #pragma once
 
 #include <cstdlib>
