@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "available_memory.hpp"
 #include "cli.hpp"
 
 using namespace hrm;
@@ -15,11 +17,6 @@ double run_memory_bytes(int ngrid, int ndraw, long lag) {
 
 static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-static std::string gib(double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g GiB", bytes / (1024.0 * 1024.0 * 1024.0));
-    return text;
-}
 
 static ReadResult failure(int status, const std::string& message) { return ReadResult{status, message}; }
 
@@ -59,18 +56,22 @@ ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& cha
         const double at_lag0 = run_memory_bytes(ngrid, ndraw, 0);
         const std::string sizes = "G = " + std::to_string(ngrid) + ", N = " + std::to_string(ndraw);
         if (at_lag0 > memory_limit)
-            return failure(kExitInputData, in.path + ": " + sizes + " needs " + gib(at_lag0) +
-                                               " even at lag 0; this machine has " + gib(memory_limit));
+            return failure(kExitInputData, in.path + ": " + sizes + " needs " + gib_text(at_lag0) +
+                                               " even at lag 0; this machine has " + gib_text(memory_limit) + " available");
         return failure(kExitBadArgument, "lag " + std::to_string(lag) + " with " + sizes + " needs " +
-                                             gib(needed) + " for its lag matrices; this machine has " +
-                                             gib(memory_limit) + " (choose a lag small against N)");
+                                             gib_text(needed) + " for its lag matrices; this machine has " +
+                                             gib_text(memory_limit) + " available (choose a lag small against N)");
     }
 
     const long total = 2 + static_cast<long>(ngrid) * (static_cast<long>(ndraw) + 1);
     // Left uninitialised: a file that claims many draws but ends early
     // touches only the memory its numbers filled.
-    std::unique_ptr<double[]> draws(new double[static_cast<std::size_t>(ngrid) * ndraw]);
-    std::unique_ptr<double[]> means(new double[static_cast<std::size_t>(ngrid)]);
+    std::unique_ptr<double[]> draws(new (std::nothrow) double[static_cast<std::size_t>(ngrid) * ndraw]);
+    std::unique_ptr<double[]> means(new (std::nothrow) double[static_cast<std::size_t>(ngrid)]);
+    if (draws == nullptr || means == nullptr)
+        return failure(kExitInputData, in.path + ": G = " + std::to_string(ngrid) + ", N = " +
+                                           std::to_string(ndraw) + " needs " + gib_text(run_memory_bytes(ngrid, ndraw, 0)) +
+                                           ", which could not be allocated");
     for (int i = 0; i < ngrid; ++i) {
         for (int s = 0; s < ndraw; ++s) {
             double v = 0.0;

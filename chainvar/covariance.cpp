@@ -1,5 +1,7 @@
 #include "covariance.hpp"
 
+#include <new>
+
 using namespace hrm;
 
 std::vector<double> grid_points(int ngrid) {
@@ -30,7 +32,7 @@ LagMatrices make_lag_matrices(int ngrid, long lag) {
     LagMatrices m;
     m.ngrid = ngrid;
     m.nlag = lag + 1;
-    m.elem.assign(static_cast<std::size_t>(m.nlag) * ngrid * ngrid, 0.0);
+    m.elem.reset(new (std::nothrow) double[static_cast<std::size_t>(m.nlag) * ngrid * ngrid]());
     return m;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "chains.hpp"
@@ -24,12 +25,14 @@ void centre_draws(Chains& chains);
 struct LagMatrices {
     int ngrid = 0;
     long nlag = 0;  // L + 1
-    std::vector<double> elem;
+    std::unique_ptr<double[]> elem;  // null when the memory could not be had
 
-    double* lag(long l) { return elem.data() + static_cast<std::size_t>(l) * ngrid * ngrid; }
-    const double* lag(long l) const { return elem.data() + static_cast<std::size_t>(l) * ngrid * ngrid; }
+    double* lag(long l) { return elem.get() + static_cast<std::size_t>(l) * ngrid * ngrid; }
+    const double* lag(long l) const { return elem.get() + static_cast<std::size_t>(l) * ngrid * ngrid; }
 };
 
+// The L + 1 matrices, zero; elem is null (nothing thrown) when the
+// allocation fails, so that the caller can refuse the run with a message.
 LagMatrices make_lag_matrices(int ngrid, long lag);
 
 // Gamma_l[a][b] = (1/N) * sum over s = l+1 .. N-1 of U[a][s] * U[b][s-l],

@@ -1,8 +1,6 @@
 // chainvar: the Monte Carlo error of a path-sampling estimate. Reads the
 // chains of the grid points from output/uhat.out and writes the variance
 // and standard error of the weighted sum of their means.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "available_memory.hpp"
 #include "chains.hpp"
 #include "cli.hpp"
 #include "covariance.hpp"
 #include "lag.hpp"
 #include "run_files.hpp"
+#include "std_streams.hpp"
 #include "text_io.hpp"
 
 using namespace hrm;
@@ -65,16 +65,6 @@ static void answer_help_or_version(int argc, char** argv) {
     }
 }
 
-// The machine's physical memory in bytes: a run that needs more is refused
-// rather than left to fail inside an allocation.
-static double physical_memory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0)
-        return HUGE_VAL;
-    return static_cast<double>(pages) * static_cast<double>(page_size);
-}
-
 // Every input check happens here, before any output file exists.
 static Chains load_chains(int lag) {
     if (!is_directory("output"))
@@ -84,11 +74,24 @@ static Chains load_chains(int lag) {
     if (!open_in(in, kInputPath))
         fail(kProgram, kExitInputOpen, std::string(kInputPath) + ": cannot open: " + std::strerror(errno));
     Chains chains;
-    const ReadResult r = read_chains(in, lag, physical_memory(), chains);
+    const ReadResult r = read_chains(in, lag, available_memory_bytes(), chains);
     close_in(in);
     if (r.status != kExitOk)
         fail(kProgram, r.status, r.message);
     return chains;
+}
+
+// The lag matrices, taken before any output is emptied: a run that cannot
+// have them is refused and leaves the earlier results in place.
+static LagMatrices take_lag_matrices(const Chains& chains, int lag) {
+    LagMatrices gamma = make_lag_matrices(chains.ngrid, lag);
+    if (gamma.elem == nullptr)
+        fail(kProgram, kExitBadArgument,
+             "lag " + std::to_string(lag) + " with G = " + std::to_string(chains.ngrid) + ", N = " +
+                 std::to_string(chains.ndraw) + " needs " +
+                 gib_text(run_memory_bytes(chains.ngrid, chains.ndraw, lag)) +
+                 " for its lag matrices, which could not be allocated (choose a lag small against N)");
+    return gamma;
 }
 
 // The grid values, each followed by two spaces; the first lag line ends
@@ -105,10 +108,12 @@ static void write_results(OutFile& out, double variance, double std_error) {
 }
 
 int main(int argc, char** argv) {
+    ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
     const std::time_t start = std::time(nullptr);
     answer_help_or_version(argc, argv);
     const int lag = obtain_lag(kProgram, argc, argv);  // argument or prompt; a bad lag ends with status 2
     Chains chains = load_chains(lag);                  // the whole input, before any output is touched
+    LagMatrices gamma = take_lag_matrices(chains, lag);
     RunFiles files = create_run_files(kProgram);       // tmp.out, logvar.out, var.out, in that order
 
     const std::vector<double> t = grid_points(chains.ngrid);
@@ -116,7 +121,6 @@ int main(int argc, char** argv) {
     const std::vector<double> q = quadrature_weights(t);
     centre_draws(chains);
 
-    LagMatrices gamma = make_lag_matrices(chains.ngrid, lag);
     for (long l = 0; l <= lag; ++l) {
         lag_matrix(chains, l, gamma.lag(l));
         put_line(files.logvar, l);

@@ -7,6 +7,7 @@
 #include "draw_files.hpp"
 #include "input.hpp"
 #include "state.hpp"
+#include "std_streams.hpp"
 #include "sweep.hpp"
 #include "variants.hpp"
 
@@ -14,6 +15,7 @@ using namespace hrm;
 using namespace mixed;
 
 int main(int argc, char** argv) {
+    ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage text and status 99 live here
     const std::time_t start = std::time(nullptr);
     OutFile terminal = stream_out(stdout, "standard output");

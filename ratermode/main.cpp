@@ -8,6 +8,7 @@
 #include "records.hpp"
 #include "run_files.hpp"
 #include "sampler_state.hpp"
+#include "std_streams.hpp"
 #include "sweep.hpp"
 #include "variants.hpp"
 
@@ -15,6 +16,7 @@ using namespace hrm;
 using namespace ratermode;
 
 int main(int argc, char** argv) {
+    ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, counts refused
     const std::time_t start = std::time(nullptr);
     Storage storage(kRaterMode.storage_site);              // owns every matrix and step vector

@@ -338,6 +338,74 @@ TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
     }
 }
 
+// A closed standard stream is not an output file: results meant for a
+// closed standard output fail as a write (status 6) instead of landing in
+// output/tmp.out, and a message meant for a closed standard error lands in
+// no output file.
+TEST(chainvar_refused, ClosedStandardStreams) {
+    struct Case {
+        const char* name;
+        const char* command;  // after the program's path
+        int status;
+        std::string err;
+        bool results_written;  // logvar.out holds this run's results
+    };
+    const Case cases[] = {
+        {"standard output closed", " 1 >&-", 6, "chainvar: standard output: write failed: Bad file descriptor\n", true},
+        {"standard input closed, lag asked for", " <&-", 2,
+         "chainvar: standard input: ended before the autocorrelation lag was given\n", false},
+        {"standard error closed, bad lag", " -1 2>&-", 2, "", false},
+        {"every stream closed", " <&- >&- 2>&-", 2, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder run(kThreePoints);
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            write_file(run.output() / name, kEarlier);
+        const RunResult r =
+            run_program(run.dir.path, {"/bin/sh", "-c", std::string("exec '") + CHAINVAR_BIN + "'" + c.command});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(read_file(run.output() / "tmp.out"), c.results_written ? "" : kEarlier);
+        EXPECT_EQ(read_file(run.output() / "var.out"), c.results_written ? "" : kEarlier);
+        if (c.results_written)
+            EXPECT_EQ(run.logvar()[2], "variance of m(x) estimate:  0.4375");
+        else
+            EXPECT_EQ(read_file(run.output() / "logvar.out"), kEarlier);
+    }
+}
+
+// Under an address-space limit of 1 GiB, lag matrices beyond it are refused
+// from their size before any output is emptied, and the process stays
+// small: the limit counts, not the machine's physical memory.
+TEST(chainvar_refused, LagMatricesBeyondTheAddressSpaceLimit) {
+#ifdef GRADEX_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under ulimit -v";
+#endif
+    struct Case {
+        const char* lag;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"100000000", "chainvar: lag 100000000 with G = 3, N = 4 needs 6.71 GiB for its lag matrices; this machine has "},
+        {"20000000", "chainvar: lag 20000000 with G = 3, N = 4 needs 1.34 GiB for its lag matrices; this machine has "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lag);
+        Folder run(kThreePoints);
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            write_file(run.output() / name, kEarlier);
+        const RunResult r = run_program(
+            run.dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1048576; exec '") + CHAINVAR_BIN + "' " + c.lag});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(" available (choose a lag small against N)\n"), std::string::npos) << r.err;
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            EXPECT_EQ(read_file(run.output() / name), kEarlier) << name;
+    }
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+}
+
 TEST(chainvar_run, HelpAndVersionTouchNothing) {
     Folder run(kTwoPoints);
     const RunResult help = run({"--help"});

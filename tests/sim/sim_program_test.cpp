@@ -371,6 +371,11 @@ TEST(sim_program, refuses_options_that_would_make_an_invalid_set) {
         {{"mixed", "--mc-items", "-1"}, "--mc-items: -1 is out of range"},
         {{"mixed", "--covariates", "9"}, "--covariates 9 needs --raters of at least 11"},
         {{"mixed", "--raters", "5", "--covariates", "4"}, "--covariates 4 needs --raters of at least 6"},
+        {{"mixed", "--covariates", "501"}, "--covariates: 501 is out of range (0..500)"},
+        {{"mixed", "--examinees", "1", "--items", "1", "--raters", "100000", "--covariates", "99998"},
+         "--covariates: 99998 is out of range (0..500)"},
+        {{"mixed", "--raters", "10000", "--covariates", "400"},
+         "raters x (covariates + 1) exceeds 2000000 (the size of the design)"},
         {{"mixed", "--modes", "2"}, "--modes applies to rater sets only"},
         {{"rater", "--covariates", "1"}, "--covariates applies to mixed sets only"},
         {{"rater", "--examinees", "100000", "--items", "100", "--raters", "20"}, "exceeds 100000000"},
@@ -410,6 +415,56 @@ TEST(sim_program, output_folder_is_created_but_not_its_parents) {
         << r.err;
     write_file(dir.path / "file", "");
     EXPECT_EQ(run_sim(dir.path, {"mixed", "--out", "file"}).status, 5);
+}
+
+// An output file that cannot be created stops the run before any file of
+// the earlier set is rewritten, whichever file it is.
+TEST(sim_program, an_output_that_cannot_be_created_leaves_the_earlier_set_whole) {
+    const std::vector<std::string> rater_files = {"data.txt", "truth.txt", "command.txt"};
+    const std::vector<std::string> mixed_files = {"cr.txt",      "s1MCQRX.txt",   "s1designfull.txt",
+                                                  "s1dXTX.txt",  "s1dXTXI.txt",   "s1dCDXTXI.txt",
+                                                  "truth.txt",   "command.txt"};
+    struct Case {
+        const char* kind;
+        const std::vector<std::string>* files;
+        const char* blocked;
+    };
+    const Case cases[] = {{"rater", &rater_files, "truth.txt"},   {"rater", &rater_files, "command.txt"},
+                          {"mixed", &mixed_files, "s1dXTXI.txt"}, {"mixed", &mixed_files, "truth.txt"},
+                          {"mixed", &mixed_files, "command.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ", " + c.blocked);
+        ScratchDir dir;
+        const std::vector<std::string> first = {c.kind, "--out", "set", "--examinees", "20", "--seed", "1"};
+        ASSERT_EQ(run_sim(dir.path, first).status, 0);
+        fs::remove(dir.path / "set" / c.blocked);
+        fs::create_directory(dir.path / "set" / c.blocked);
+        std::vector<std::string> before;
+        for (const std::string& f : *c.files)
+            before.push_back(f == c.blocked ? "" : read_file(dir.path / "set" / f));
+        const RunResult r = run_sim(dir.path, {c.kind, "--out", "set", "--examinees", "20", "--seed", "2"});
+        EXPECT_EQ(r.status, 5);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("gradex-sim: set/") + c.blocked + ": cannot create (Is a directory)\n");
+        for (std::size_t i = 0; i < c.files->size(); ++i) {
+            if ((*c.files)[i] == c.blocked)
+                continue;
+            EXPECT_EQ(read_file(dir.path / "set" / (*c.files)[i]), before[i]) << (*c.files)[i];
+        }
+    }
+}
+
+// A closed standard output is a failed write, not an output file: the set
+// is written as always and the run says that the command line was lost.
+TEST(sim_program, closed_standard_output_is_a_failed_write) {
+    ScratchDir dir;
+    ASSERT_EQ(run_sim(dir.path, {"rater", "--out", "open", "--examinees", "20"}).status, 0);
+    const RunResult r = run_program(
+        dir.path, {"/bin/sh", "-c", std::string("exec '") + GRADEX_SIM_BIN + "' rater --out closed --examinees 20 >&-"});
+    EXPECT_EQ(r.status, 6);
+    EXPECT_EQ(r.err, "gradex-sim: standard output: write failed\n");
+    for (const char* f : {"data.txt", "truth.txt", "command.txt"})
+        EXPECT_EQ(read_file(dir.path / "closed" / f), read_file(dir.path / "open" / f)) << f;
 }
 
 TEST(sim_program, help_version_and_usage) {

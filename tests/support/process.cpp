@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,4 +135,10 @@ std::vector<std::string> split_on(const std::string& line, char sep) {
         fields.push_back(line.substr(start, p - start));
         start = p + 1;
     }
+}
+
+long children_peak_resident_kb() {
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return use.ru_maxrss;
 }

@@ -16,6 +16,10 @@ struct RunResult {
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,
                       const std::string& input = "");
 
+// The largest resident size, in KiB, that any finished child of this test
+// process reached (each test runs in a process of its own).
+long children_peak_resident_kb();
+
 // A fresh empty folder below the system's temporary folder, removed with
 // everything in it when the object goes away.
 struct ScratchDir {

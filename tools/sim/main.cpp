@@ -6,11 +6,13 @@
 #include "mixed_set.hpp"
 #include "options.hpp"
 #include "rater_set.hpp"
+#include "std_streams.hpp"
 #include "writers.hpp"
 
 using namespace hrm;
 
 int main(int argc, char** argv) {
+    ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
     const ParsedCommand cmd = parse_command_line(argc, argv);
     switch (cmd.result) {
         case ParseResult::help:

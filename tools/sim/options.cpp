@@ -26,7 +26,7 @@ const char kHelp[] =
     "mixed sets only:\n"
     "  --mc-items N            multiple-choice items (10)\n"
     "  --mc-missing P          rate of missing multiple-choice answers, 0..1 (0.05)\n"
-    "  --covariates N          design columns besides the intercept, < raters - 1 (2)\n"
+    "  --covariates N          columns besides the intercept, 0..500, < raters-1 (2)\n"
     "  --help, --version\n";
 
 struct Parser {
@@ -205,7 +205,7 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
         else if (name == "--mc-missing")
             o.mc_missing = p.rate(n, v);
         else if (name == "--covariates")
-            o.covariates = p.integer(n, v, 0, kMaxCount);
+            o.covariates = p.integer(n, v, 0, kMaxCovariates);
     }
     if (p.failed)
         return p.cmd;
@@ -230,6 +230,8 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
                 std::to_string(o.covariates + 2) + " (the design needs more rows than columns)");
     if (!p.failed && static_cast<long long>(o.examinees) * o.items * o.raters > kMaxScores)
         p.error("examinees x items x raters exceeds " + std::to_string(kMaxScores));
+    if (!p.failed && !rater && static_cast<long long>(o.raters) * (o.covariates + 1) > kMaxDesignCells)
+        p.error("raters x (covariates + 1) exceeds " + std::to_string(kMaxDesignCells) + " (the size of the design)");
     if (!p.failed && !rater && static_cast<long long>(o.examinees) * (o.mc_items + 1) > kMaxScores)
         p.error("examinees x multiple-choice items exceeds " + std::to_string(kMaxScores));
     if (!p.failed)

@@ -39,6 +39,10 @@ ParsedCommand parse_command_line(int argc, const char* const* argv);
 inline constexpr int kMaxCategories = 30;
 inline constexpr int kMaxCount = 1000000;
 inline constexpr long long kMaxScores = 100000000;  // examinees x items x raters
+// The design of a mixed set: its inverse and factor take time growing as
+// covariates cubed, its cross product as raters x covariates squared.
+inline constexpr int kMaxCovariates = 500;
+inline constexpr long long kMaxDesignCells = 2000000;  // raters x (covariates + 1)
 // Its two rater groups are raters 0..6 and 7..nrater-1.
 inline constexpr int kMinRaterRaters = 8;
 

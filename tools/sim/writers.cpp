@@ -1,6 +1,8 @@
 #include "writers.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +30,19 @@ struct Output {
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 };
+
+// Opens every file of the set for writing without emptying any (a missing
+// one is created empty), so that a file that cannot be created stops the
+// run before the earlier set in the folder is touched.
+void require_creatable(const std::string& dir, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const std::string path = dir + "/" + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            fail(kProgram, kExitOutputOpen, path + ": cannot create (" + std::strerror(errno) + ")");
+        ::close(fd);
+    }
+}
 
 // Integers separated by single blanks, one line.
 void put_ints(OutFile& f, const int* v, int n) {
@@ -121,6 +136,7 @@ std::string estimator_command(const SimOptions& o) {
 
 void write_rater_set(const SimOptions& o, const RaterSet& s) {
     const std::string& dir = o.out;
+    require_creatable(dir, {"data.txt", "truth.txt", "command.txt"});
     {
         // Block 1, the scores, then block 2, the mode codes: one line per
         // examinee each, items outer and raters inner.
@@ -158,6 +174,8 @@ void write_rater_set(const SimOptions& o, const RaterSet& s) {
 
 void write_mixed_set(const SimOptions& o, const MixedSet& s) {
     const std::string& dir = o.out;
+    require_creatable(dir, {"cr.txt", "s1MCQRX.txt", "s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt",
+                            "s1dCDXTXI.txt", "truth.txt", "command.txt"});
     {
         Output out(dir, "cr.txt");
         const int per_examinee = s.nquest * s.nrater;

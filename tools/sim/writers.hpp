@@ -1,6 +1,7 @@
 // Writing a drawn set into its output folder. Every file is created or
-// truncated only after the options passed their checks; a file that cannot
-// be created or written ends the run with its own status and message.
+// truncated only after the options passed their checks and every file of
+// the set was found creatable; a file that cannot be created or written
+// ends the run with its own status and message.
 #pragma once
 
 #include <string>
