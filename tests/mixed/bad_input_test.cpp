@@ -161,3 +161,35 @@ TEST(MixedBadInput, InconsistentDesignFilesWarnAndTheRunGoesOn) {
     put_small_set(dir.path);
     EXPECT_EQ(run_mc(dir.path, kArgs).err, "");
 }
+
+// A closed standard stream is never taken for an output file: a closed
+// standard output fails its first write (the run summary) before linout is
+// touched, and with standard error closed a failed write's message lands in
+// no output file.
+TEST(MixedBadInput, ClosedStandardStreams) {
+    std::string command = std::string("exec '") + GRADEX_MC_BIN + "'";
+    for (const std::string& a : kArgs)
+        command += " " + a;
+    {
+        ScratchDir dir;
+        put_small_set(dir.path);
+        for (const char* f : kOutputs)
+            write_file(dir.path / "linout" / f, std::string("earlier ") + f + "\n");
+        const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command + " >&-"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "gradex-mc: standard output: write failed: Bad file descriptor\n");
+        for (const char* f : kOutputs)
+            EXPECT_EQ(out_file(dir.path, f), std::string("earlier ") + f + "\n") << f;
+    }
+    {
+        ScratchDir dir;
+        put_small_set(dir.path);
+        fs::create_symlink("/dev/full", dir.path / "linout" / "theta.out");
+        const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command + " 2>&-"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "");
+        const std::string log = out_file(dir.path, "log.out");
+        EXPECT_EQ(log.find("write failed"), std::string::npos) << log;
+        EXPECT_EQ(log.rfind("Program started at ", 0), 0u) << log;
+    }
+}

@@ -162,3 +162,43 @@ TEST(RatermodeBadInput, TheSameFilesRunOnceRepaired) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed standard stream is never taken for an output file: a closed
+// standard output fails its first write (the run summary) before outputr
+// is touched, and with standard error closed a failed write's message
+// lands in no output file.
+TEST(RatermodeBadInput, ClosedStandardStreams) {
+    const Fixture f = small();
+    std::string command = std::string("exec '") + GRADEX_BIN + "'";
+    for (const std::string& a : f.args())
+        command += " " + a;
+    const char* const outputs[] = {"log.out", "theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"};
+    {
+        ScratchDir dir;
+        write_file(dir.path / "data.txt", f.data());
+        std::filesystem::create_directory(dir.path / "outputr");
+        for (const char* name : outputs)
+            write_file(dir.path / "outputr" / name, std::string("earlier ") + name + "\n");
+        const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command + " >&-"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "gradex: standard output: write failed: Bad file descriptor\n");
+        for (const char* name : outputs)
+            EXPECT_EQ(read_file(dir.path / "outputr" / name), std::string("earlier ") + name + "\n") << name;
+    }
+    {
+        ScratchDir dir;
+        write_file(dir.path / "data.txt", f.data());
+        std::filesystem::create_directory(dir.path / "outputr");
+        std::filesystem::create_symlink("/dev/full", dir.path / "outputr" / "theta.out");
+        const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command + " 2>&-"});
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "");
+        const std::string log = read_file(dir.path / "outputr" / "log.out");
+        EXPECT_EQ(log.find("write failed"), std::string::npos) << log;
+        EXPECT_EQ(log.rfind("Program started at ", 0), 0u) << log;
+    }
+}
+
+}  // namespace
