@@ -9,12 +9,6 @@
 
 namespace hrm {
 
-void fail(const char* program, int status, const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-    std::exit(status);
-}
-
 int arg_int(const char* s) {
     const long v = std::strtol(s, nullptr, 10);
     if (v > INT_MAX)

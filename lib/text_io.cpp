@@ -17,6 +17,8 @@ bool open_in(TokenFile& in, const std::string& path) {
     return in.f != nullptr;
 }
 
+TokenFile::~TokenFile() { close_in(*this); }
+
 void close_in(TokenFile& in) {
     if (in.f != nullptr)
         std::fclose(in.f);

@@ -14,6 +14,13 @@ struct TokenFile {
     std::string path;
     long tokens = 0;       // tokens read so far
     std::string last;      // text of the last token read (for messages)
+
+    // Closes a file still open, so that a reader left early (a test's or
+    // the fuzzing harness's refusal) does not keep its descriptor.
+    TokenFile() = default;
+    TokenFile(const TokenFile&) = delete;
+    TokenFile& operator=(const TokenFile&) = delete;
+    ~TokenFile();
 };
 
 enum class Token { ok, end, bad, error };  // read, end of file, not a number, read error

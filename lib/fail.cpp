@@ -1,0 +1,12 @@
+// fail() has a file of its own so that the fuzzing harness can link its own
+// definition, which returns to the harness instead of ending the process.
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli.hpp"
+
+void fail(const char* program, int status, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    std::exit(status);
+}

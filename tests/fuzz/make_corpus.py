@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets from the examples and the test
+fixtures: each seed is the sizes line the target reads first, then the file
+(or the six files of gradex-mc, separated by '|'), cut to a few examinees
+or draws so that the fuzzer mutates small inputs. Run from anywhere:
+    python3 tests/fuzz/make_corpus.py
+"""
+import pathlib
+
+root = pathlib.Path(__file__).resolve().parents[2]
+out = root / "tests" / "fuzz" / "corpus"
+
+
+def put(target, name, data):
+    d = out / target
+    d.mkdir(parents=True, exist_ok=True)
+    (d / name).write_bytes(data.encode() if isinstance(data, str) else data)
+
+
+def lines(path):
+    return (root / path).read_text().splitlines(keepends=True)
+
+
+# gradex: examples/ratermode is 450 examinees of 4 items (4 5 5 3
+# categories), 10 raters, 2 modes, one line per examinee in each block.
+data = lines("examples/ratermode/data.txt")
+put("rater_data", "example_12", "12 4 4 5 5 3 10 2\n" + "".join(data[:12] + data[450:462]))
+put("rater_data", "one_examinee", "1 1 2 8 1\n0 1 2 2 2 2 2 2\n1 1 0 0 0 0 0 0\n")
+
+# gradex-mc: the small fixture (6 examinees, items of 3 and 4 categories, 2
+# multiple-choice items, a 3 x 2 design) and the first 10 examinees of
+# examples/mixed (300 examinees, 4 and 5 categories, 8 multiple-choice
+# items, a 6 x 2 design).
+names = ["cr.txt", "s1MCQRX.txt", "s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt", "s1dCDXTXI.txt"]
+small = "tests/mixed/fixtures/small"
+put("mixed_files", "small_fixture", "6 2 3 4 2 3 2\n" + "|".join((root / small / n).read_text() for n in names))
+ex = ["".join(lines("examples/mixed/" + n)[:10]) if n in names[:2] else (root / "examples/mixed" / n).read_text()
+      for n in names]
+put("mixed_files", "example_10", "10 2 4 5 8 6 2\n" + "|".join(ex))
+
+# chainvar: the first 20 draws of each of the 5 chains of examples/chainvar
+# with their means as given, and the three-point set of the tests.
+words = (root / "examples/chainvar/output/uhat.out").read_text().split()
+g, n = int(words[0]), int(words[1])
+chains = []
+for i in range(g):
+    chain = words[2 + i * (n + 1): 2 + (i + 1) * (n + 1)]
+    chains.append(" ".join(chain[:20] + chain[-1:]) + "\n")
+put("chains", "example_20", "3\n%d 20\n" % g + "".join(chains))
+put("chains", "three_points", "1\n3 4\n1 3 1 3 2\n0 0 2 2 1\n5 5 5 5 4\n")
+
+# The token reader: integers, reals and tokens at the edges of both.
+put("token_reader", "numbers", b"\x55" + b"1 -2 +3 4.5e3 .5 5. 1e-300 2147483647 -2147483648 0.000001\n")
+put("token_reader", "edges", b"\xaa" + b"0 nan inf 0x10 1e309 99999999999 -0 +-1 1e 2147483648\n")
