@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace hrm {
+
 namespace {
 
 // The value in kB of a "Name:   1234 kB" line of a /proc file, in bytes;
@@ -52,3 +54,5 @@ std::string gib_text(double bytes) {
     std::snprintf(text, sizeof text, "%.3g GiB", bytes / (1024.0 * 1024.0 * 1024.0));
     return text;
 }
+
+}  // namespace hrm

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace hrm {
+
 // The smaller of the memory the system reports available for new
 // allocations (MemAvailable, else the free physical pages) and what the
 // process's address-space limit (ulimit -v) leaves beside what it already
@@ -13,3 +15,5 @@ double available_memory_bytes();
 
 // Bytes as "<3 significant digits> GiB", the unit of every memory message.
 std::string gib_text(double bytes);
+
+}  // namespace hrm

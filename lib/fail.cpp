@@ -5,8 +5,12 @@
 
 #include "cli.hpp"
 
+namespace hrm {
+
 void fail(const char* program, int status, const std::string& message) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
     std::exit(status);
 }
+
+}  // namespace hrm

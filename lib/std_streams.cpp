@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace hrm {
+
 void ensure_std_streams_open() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
@@ -16,3 +18,5 @@ void ensure_std_streams_open() {
             ::close(got);
     }
 }
+
+}  // namespace hrm

@@ -9,6 +9,8 @@
 #include "chains.hpp"
 #include "harness.hpp"
 
+using namespace hrm;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SizedInput in;
     if (!split_sizes(data, size, 1, in) || in.sizes.size() != 1 || in.sizes[0] < 0 || in.sizes[0] > 1000)

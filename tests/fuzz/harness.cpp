@@ -9,10 +9,14 @@
 
 #include "cli.hpp"
 
+namespace hrm {
+
 void fail(const char* program, int status, const std::string& message) {
     (void)program;
     throw Refused{status, message};
 }
+
+}  // namespace hrm
 
 bool split_sizes(const std::uint8_t* data, std::size_t size, std::size_t max_sizes, SizedInput& input) {
     const char* p = reinterpret_cast<const char*>(data);

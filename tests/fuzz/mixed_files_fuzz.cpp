@@ -11,6 +11,9 @@
 #include "input.hpp"
 #include "variants.hpp"
 
+using namespace hrm;
+using namespace mixed;
+
 namespace {
 
 const char* const kFiles[] = {"cr.txt",   kMultipleChoiceFile, kDesignFile,

@@ -9,6 +9,9 @@
 #include "harness.hpp"
 #include "variants.hpp"
 
+using namespace hrm;
+using namespace ratermode;
+
 namespace {
 
 // Small sizes keep each input fast; the sizes' own limits are tested apart.

@@ -13,6 +13,8 @@
 #include "harness.hpp"
 #include "text_io.hpp"
 
+using namespace hrm;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return -1;
