@@ -35,7 +35,7 @@ struct ChainSet {
     long burn = 0;    // sweeps dropped from the start of each chain
     long thin = 1;    // of the sweeps after the burn-in, every thin-th is kept, the first included
     long ndraw = 0;   // kept draws per chain
-    long adapt = 0;   // largest adaptation length recorded in a run.json (0 when none)
+    long adapt = 0;   // largest adaptation length recorded in a run.json ("adaptation_sweeps"; 0 when none)
     std::vector<double> values;
 
     // Sweep number (1-based, as the run log counts) of kept draw i.

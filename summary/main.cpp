@@ -47,7 +47,7 @@ Options parse_command_line(int argc, char** argv) {
     o.read.threads = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     CLI::App app(kDescription, kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " + GRADEX_VERSION);
-    app.add_option("DIR", o.read.dirs, "output folders, one per chain")->required()->check(CLI::ExistingDirectory);
+    app.add_option("DIR", o.read.dirs, "output folders, one per chain")->required();
     app.add_option("--burn", o.read.burn,
                    "sweeps dropped from the start of each chain (default: the first half, and at least the "
                    "adaptation recorded in run.json)")

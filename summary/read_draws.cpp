@@ -91,8 +91,8 @@ Failure recognise(const std::string& dir, Estimator& e) {
     return {};
 }
 
-// The adaptation length W of a run.json ("adapt": W), 0 when the file or
-// the field is absent.
+// The adaptation length of a run.json ("adaptation_sweeps": W, null when
+// the run did not adapt), 0 when the file or the field is absent.
 Failure read_adapt(const std::string& dir, long& adapt) {
     adapt = 0;
     const std::string path = in_dir(dir, "run.json");
@@ -100,21 +100,26 @@ Failure read_adapt(const std::string& dir, long& adapt) {
     if (!in)
         return {};
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t key = text.find("\"adapt\"");
-    if (key == std::string::npos)
+    const std::string key = "\"adaptation_sweeps\"";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
         return {};
-    std::size_t p = key + 7;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r'))
-        ++p;
+    std::size_t p = at + key.size();
+    auto skip_blanks = [&] {
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r'))
+            ++p;
+    };
+    skip_blanks();
     if (p < text.size() && text[p] == ':')
         ++p;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r'))
-        ++p;
+    skip_blanks();
+    if (text.compare(p, 4, "null") == 0)
+        return {};
     char* end = nullptr;
     errno = 0;
     const long w = std::strtol(text.c_str() + p, &end, 10);
     if (end == text.c_str() + p || errno == ERANGE || w < 0)
-        return failure(kExitInputData, path + ": \"adapt\" is not a whole number of sweeps");
+        return failure(kExitInputData, path + ": \"adaptation_sweeps\" is not a whole number of sweeps or null");
     adapt = w;
     return {};
 }
@@ -258,8 +263,16 @@ void name_columns(Estimator e, const FileShape& fs, std::vector<Parameter>& para
         target[r].resize(static_cast<std::size_t>(fs.counts[r]));
     const int n = fs.counts.empty() ? 0 : fs.counts[0];
     if (fs.file == "theta.out") {
+        // A line of n values holds the monitored examinees among the n
+        // lowest positions (those beyond the last examinee are left out),
+        // in their order on the line.
+        std::vector<int> ids = monitored_examinees(e);
+        std::vector<int> lowest = ids;
+        std::sort(lowest.begin(), lowest.end());
+        const int limit = lowest[static_cast<std::size_t>(n - 1)];
+        std::erase_if(ids, [&](int id) { return id > limit; });
         for (int j = 0; j < n; ++j) {
-            params.push_back(param(indexed("theta", monitored_examinees(e)[static_cast<std::size_t>(j)]), "theta", fs.file));
+            params.push_back(param(indexed("theta", ids[static_cast<std::size_t>(j)]), "theta", fs.file));
             target[0][static_cast<std::size_t>(j)] = base + static_cast<std::size_t>(j);
         }
     } else if (fs.file == "gamma.out") {

@@ -1,0 +1,342 @@
+// Runs of gradex-summary on output folders written here in the estimators'
+// formats: the names of every column, the derived contrasts, the draws CSV,
+// the bad-input table (one line, nothing written), interrupted and shorter
+// chains, --strict, pooled scores, and a real gradex run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+struct Shape {
+    std::vector<int> ncat = {2, 3, 4};
+    int nrater = 8;
+    int nmode = 2;
+    int sweeps = 40;
+};
+
+// A gradex output folder in the estimator's line formats (tabs after every
+// gamma and beta value, blanks after every rater and mode value).
+void write_ratermode(const fs::path& dir, const Shape& s, unsigned seed) {
+    fs::create_directories(dir);
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> z;
+    std::string theta, gamma, beta, mu, mode;
+    for (int it = 0; it < s.sweeps; ++it) {
+        for (int k = 0; k < 5; ++k) {
+            theta += k ? " " : "";
+            theta += g(z(gen));
+        }
+        theta += "\n";
+        for (int n : s.ncat) {
+            for (int k = 0; k < n - 1; ++k)
+                gamma += g(n == 2 ? 0.0 : z(gen)) + "\t";  // a two-category item's step stays 0
+            gamma += "\n";
+        }
+        for (std::size_t q = 0; q < s.ncat.size(); ++q)
+            beta += g(z(gen)) + "\t";
+        beta += "\n";
+        mu += g(0.5 + 0.1 * z(gen)) + " " + g(z(gen)) + " ";
+        for (int r = 0; r < s.nrater; ++r)
+            mu += g(z(gen)) + " " + g(std::exp(0.1 * z(gen))) + " ";
+        mu += "\n";
+        for (int m = 0; m < s.nmode; ++m)
+            mode += g(z(gen)) + " " + g(std::exp(0.1 * z(gen))) + " ";
+        mode += "\n";
+    }
+    write_file(dir / "theta.out", theta);
+    write_file(dir / "gamma.out", gamma);
+    write_file(dir / "beta.out", beta);
+    write_file(dir / "mu_sig_rater.out", mu);
+    write_file(dir / "mode.out", mode);
+    write_file(dir / "log.out", "Program started at ...\n");
+}
+
+// A gradex-mc output folder: 3 raters, a design of 2 columns, 2 rated items
+// and 1 multiple-choice item, 4 monitored examinees (129 to 3796 examinees).
+void write_mixed(const fs::path& dir, int sweeps, unsigned seed) {
+    fs::create_directories(dir);
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> z;
+    std::string eta, tau, theta, gamma, beta, mu;
+    for (int it = 0; it < sweeps; ++it) {
+        eta += g(z(gen)) + " " + g(z(gen)) + " " + g(std::exp(z(gen))) + "\n";
+        tau += g(z(gen)) + " " + g(z(gen)) + " " + g(std::exp(z(gen))) + "\n";
+        for (int k = 0; k < 4; ++k) {
+            theta += k ? " " : "";
+            theta += g(z(gen));
+        }
+        theta += "\n";
+        gamma += g(z(gen)) + "\t" + g(z(gen)) + "\t\n" + g(z(gen)) + "\t\n0\t\n";
+        beta += g(z(gen)) + "\t" + g(z(gen)) + "\t" + g(z(gen)) + "\t\n";
+        mu += g(0.4 + 0.1 * z(gen)) + " 0 ";
+        for (int r = 0; r < 3; ++r)
+            mu += g(z(gen) + 5.0 * r) + " " + g(std::exp(0.1 * z(gen))) + " ";
+        mu += "\n";
+    }
+    write_file(dir / "eta.out", eta);
+    write_file(dir / "tau.out", tau);
+    write_file(dir / "theta.out", theta);
+    write_file(dir / "gamma.out", gamma);
+    write_file(dir / "beta.out", beta);
+    write_file(dir / "mu_sig.out", mu);
+}
+
+RunResult summary_run(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), SUMMARY_BIN);
+    return run_program(dir, args);
+}
+
+std::vector<std::string> csv_column(const fs::path& file, std::size_t k) {
+    std::vector<std::string> out;
+    std::vector<std::string> lines = split_lines(read_file(file));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        // Only the first column may be quoted (a name with a comma).
+        std::string line = lines[i];
+        if (k == 0 && line[0] == '"') {
+            out.push_back(line.substr(1, line.find('"', 1) - 1));
+            continue;
+        }
+        out.push_back(split_on(line, ',')[k]);
+    }
+    return out;
+}
+
+TEST(SummaryRun, RatermodeColumnsAreNamedInFileOrder) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    const RunResult r = summary_run(tmp.path, {"--csv", "t.csv", "--draws-csv", "d.csv", "c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 chains of gradex, 40 sweeps each; burn-in 20 sweeps (the default: the first half); "
+                         "20 draws a chain, 40 in all"),
+              std::string::npos)
+        << r.out;
+    std::vector<std::string> expected = {"theta[419]", "theta[394]", "theta[285]", "theta[367]", "theta[51]",
+                                         "gamma[0,0]", "gamma[1,0]", "gamma[1,1]", "gamma[2,0]", "gamma[2,1]",
+                                         "gamma[2,2]", "beta[0]",    "beta[1]",    "beta[2]",    "pop_var",
+                                         "pop_mean"};
+    for (int k = 0; k < 8; ++k)
+        expected.push_back("phi[" + std::to_string(k) + "]");
+    for (int k = 0; k < 8; ++k)
+        expected.push_back("psi[" + std::to_string(k) + "]");
+    expected.insert(expected.end(), {"mode_shift[1]", "mode_shift[2]", "mode_spread[1]", "mode_spread[2]"});
+    EXPECT_EQ(csv_column(tmp.path / "t.csv", 0), expected);
+    // The constant step has its summaries and NA diagnostics.
+    const std::vector<std::string> lines = split_lines(read_file(tmp.path / "t.csv"));
+    EXPECT_EQ(lines[0], "variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean");
+    EXPECT_EQ(lines[6], "\"gamma[0,0]\",0,0,0,0,0,0,NA,NA,NA,NA");
+    // Draws CSV: 40 rows; row 1 of chain 0 is sweep 21 of c0.
+    const std::vector<std::string> d = split_lines(read_file(tmp.path / "d.csv"));
+    ASSERT_EQ(d.size(), 41u);
+    EXPECT_EQ(d[0].rfind(".chain,.iteration,.draw,theta[419],theta[394],", 0), 0u) << d[0];
+    const std::string sweep21 = split_lines(read_file(tmp.path / "c0/theta.out"))[20];
+    EXPECT_EQ(split_on(d[1], ',')[3], split_on(sweep21, ' ')[0]);
+    EXPECT_EQ(d[21].substr(0, 7), "2,1,21,");
+}
+
+TEST(SummaryRun, BurnAndThinChooseTheKeptSweeps) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    const RunResult r = summary_run(tmp.path, {"--burn", "10", "--thin", "7", "--draws-csv", "d.csv", "c0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("burn-in 10 sweeps, thin 7; 5 draws a chain"), std::string::npos) << r.out;
+    const std::vector<std::string> d = split_lines(read_file(tmp.path / "d.csv"));
+    const std::vector<std::string> theta = split_lines(read_file(tmp.path / "c0/theta.out"));
+    ASSERT_EQ(d.size(), 6u);
+    for (int i = 0; i < 5; ++i)  // sweeps 11, 18, 25, 32, 39 (1-based)
+        EXPECT_EQ(split_on(d[static_cast<std::size_t>(i) + 1], ',')[3], split_on(theta[10 + 7 * i], ' ')[0]);
+}
+
+TEST(SummaryRun, MixedChainsGetCentredShiftsAndRegressionNames) {
+    ScratchDir tmp;
+    write_mixed(tmp.path / "a", 30, 5);
+    write_mixed(tmp.path / "b", 30, 6);
+    const RunResult r = summary_run(tmp.path, {"--csv", "t.csv", "--draws-csv", "d.csv", "a", "b"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "eta[0]",     "eta[1]",     "eta_var",    "tau[0]",   "tau[1]",  "tau_var", "theta[0]", "theta[1]",
+        "theta[13]",  "theta[128]", "gamma[0,0]", "gamma[0,1]", "gamma[1,0]", "gamma[2,0]", "beta[0]", "beta[1]",
+        "beta[2]",    "pop_var",    "pop_mean",   "phi[0]",   "phi[1]",  "phi[2]",  "psi[0]",   "psi[1]",
+        "psi[2]",     "phi_c[0]",   "phi_c[1]",   "phi_c[2]"};
+    EXPECT_EQ(csv_column(tmp.path / "t.csv", 0), expected);
+    // phi_c[k] = phi[k] - mean shift, draw by draw.
+    const std::vector<std::string> d = split_lines(read_file(tmp.path / "d.csv"));
+    for (std::size_t i = 1; i < d.size(); ++i) {
+        const std::vector<std::string> f = split_on(d[i], ',');
+        const double p0 = std::stod(f[3 + 19]), p1 = std::stod(f[3 + 20]), p2 = std::stod(f[3 + 21]);
+        const double mean = (p0 + p1 + p2) / 3.0;
+        EXPECT_NEAR(std::stod(f[3 + 25]), p0 - mean, 1e-12);
+        EXPECT_NEAR(std::stod(f[3 + 27]), p2 - mean, 1e-12);
+    }
+}
+
+// Each case: what to break, the message expected on standard error.
+struct BadCase {
+    const char* name;
+    void (*breakit)(const fs::path&);
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+};
+
+void replace_line(const fs::path& file, std::size_t index, const std::string& text) {
+    std::vector<std::string> lines = split_lines(read_file(file));
+    lines[index] = text;
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\n";
+    write_file(file, s);
+}
+
+const BadCase kBadCases[] = {
+    {"not an output folder", [](const fs::path& d) { fs::create_directories(d / "empty/outputr"); }, {"c0", "empty"},
+     4, "gradex-summary: empty: not an output folder of gradex or gradex-mc: no mu_sig_rater.out or mu_sig.out "
+        "(its outputr folder is one)"},
+    {"no such folder", [](const fs::path&) {}, {"c0", "nowhere"}, 3, "gradex-summary: nowhere: no such folder"},
+    {"two estimators", [](const fs::path& d) { write_mixed(d / "m", 40, 3); }, {"c0", "m"}, 4,
+     "gradex-summary: m: written by gradex-mc, but c0 by gradex: chains of one model only"},
+    {"different shapes",
+     [](const fs::path& d) {
+         Shape s;
+         s.nrater = 9;
+         write_ratermode(d / "c1", s, 4);
+     },
+     {"c0", "c1"}, 4,
+     "gradex-summary: c1: mu_sig_rater.out has 20 values a line, but c0 has 18: chains of different shapes"},
+    {"malformed number", [](const fs::path& d) { replace_line(d / "c0/beta.out", 4, "0.5\t0.1x\t2\t"); }, {"c0"}, 4,
+     "gradex-summary: c0/beta.out: line 5, column 2: \"0.1x\" is not a number"},
+    {"short line", [](const fs::path& d) { replace_line(d / "c0/gamma.out", 6, "1\t2\t"); }, {"c0"}, 4,
+     "gradex-summary: c0/gamma.out: line 7: 2 values, expected 1 as in the first sweep"},
+    {"missing file", [](const fs::path& d) { fs::remove(d / "c0/mode.out"); }, {"c0"}, 4,
+     "gradex-summary: c0: not a complete output folder of gradex: mode.out is missing"},
+    {"burn too large", [](const fs::path&) {}, {"--burn", "40", "c0"}, 2,
+     "gradex-summary: --burn 40: not below the 40 sweeps of each chain"},
+    {"empty run", [](const fs::path& d) { write_ratermode(d / "e", Shape{.sweeps = 0}, 1); }, {"e"}, 4,
+     "gradex-summary: e: the draw files hold no complete sweep"},
+};
+
+TEST(SummaryRun, BadInputIsOneLineAndWritesNothing) {
+    for (const BadCase& c : kBadCases) {
+        ScratchDir tmp;
+        write_ratermode(tmp.path / "c0", Shape{}, 1);
+        c.breakit(tmp.path);
+        std::vector<std::string> args = {"--csv", "t.csv", "--draws-csv", "d.csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = summary_run(tmp.path, args);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.err, std::string(c.message) + "\n") << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_FALSE(fs::exists(tmp.path / "t.csv")) << c.name;
+        EXPECT_FALSE(fs::exists(tmp.path / "d.csv")) << c.name;
+    }
+}
+
+TEST(SummaryRun, InterruptedAndShorterChainsAreCutWithAWarning) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    write_ratermode(tmp.path / "c2", Shape{.sweeps = 36}, 3);
+    // c1 stopped inside sweep 41: two gamma lines and half a beta line.
+    std::string gamma = read_file(tmp.path / "c1/gamma.out");
+    write_file(tmp.path / "c1/gamma.out", gamma + "0\t\n0.5\t0.25\t\n");
+    write_file(tmp.path / "c1/beta.out", read_file(tmp.path / "c1/beta.out") + "0.125\t");
+    const RunResult r = summary_run(tmp.path, {"c0", "c1", "c2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("3 chains of gradex, 36 sweeps each; burn-in 18"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nwarning: c1/beta.out: the last line is cut short (an interrupted run?); dropped\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nwarning: chains of different lengths cut to the shortest: 36 sweeps (c2; c0 has 40)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(SummaryRun, WarningsNameTheWorstAndStrictTurnsThemIntoStatus1) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    // 20 kept draws a chain are far below 100 a chain.
+    RunResult r = summary_run(tmp.path, {"c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 100 a chain (worst: "), std::string::npos) << r.out;
+    r = summary_run(tmp.path, {"--strict", "c0", "c1"});
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(SummaryRun, ShiftsThatFailWhileTheirContrastsPassAreNamed) {
+    ScratchDir tmp;
+    // Two chains whose shifts share a common level that differs by chain.
+    for (int c = 0; c < 2; ++c) {
+        const fs::path dir = tmp.path / (c == 0 ? "m0" : "m1");
+        write_mixed(dir, 400, 10 + static_cast<unsigned>(c));
+        std::vector<std::string> lines = split_lines(read_file(dir / "mu_sig.out"));
+        std::string s;
+        for (const std::string& l : lines) {
+            std::vector<std::string> f = split_on(l, ' ');
+            for (int k = 0; k < 3; ++k)
+                f[static_cast<std::size_t>(2 + 2 * k)] = g(std::stod(f[static_cast<std::size_t>(2 + 2 * k)]) + 3.0 * c);
+            for (std::size_t j = 0; j + 1 < f.size(); ++j)
+                s += f[j] + " ";
+            s += "\n";
+        }
+        write_file(dir / "mu_sig.out", s);
+    }
+    const RunResult r = summary_run(tmp.path, {"m0", "m1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("warning: 3 rater shifts fail rhat while their contrasts pass (phi[0] "), std::string::npos)
+        << r.out;
+}
+
+TEST(SummaryRun, ScoresArePooledWithRhatAndReliability) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    write_file(tmp.path / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 -1 1 10\n");
+    write_file(tmp.path / "c1/scores.out", "examinee eap psd sweeps\n0 2 0.5 10\n1 -1 1 10\n");
+    const RunResult r = summary_run(tmp.path, {"--scores", "s.out", "c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> s = split_lines(read_file(tmp.path / "s.out"));
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0], "examinee eap psd sweeps rhat");
+    // Examinee 0: mean 1.5; pooled sum of squares 9*0.25*2 + 10*0.25*2 = 9.5 over 19.
+    EXPECT_EQ(s[1].substr(0, 19), "0 1.5 0.7071067812 ");
+    // W = 0.25, B/n = 0.5, n = 10: R-hat = sqrt((0.9 * 0.25 + 0.5) / 0.25).
+    EXPECT_EQ(split_on(s[1], ' ')[4], "1.702938637");  // sqrt(2.9)
+    // Examinee 1: both chains at -1, sd 1: pooled sd sqrt(18 / 19), R-hat sqrt(0.9).
+    EXPECT_EQ(s[2], "1 -1 0.9733285268 20 0.9486832981");
+    // var(eap) = 3.125 (divisor n - 1), mean psd^2 = (0.5 + 18 / 19) / 2.
+    const std::vector<std::string> out = split_lines(r.out);
+    EXPECT_EQ(out.back(), "EAP reliability: 0.812");
+}
+
+TEST(SummaryRun, ReadsARealGradexRun) {
+    ScratchDir tmp;
+    fs::create_directories(tmp.path / "outputr");
+    fs::copy_file(fs::path(EXAMPLES) / "ratermode/data.txt", tmp.path / "data.txt");
+    const RunResult run = run_program(tmp.path, {GRADEX_BIN, "data.txt", "450", "4", "4", "5", "5", "3", "10", "2",
+                                                 "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RunResult r = summary_run(tmp.path, {"--csv", "t.csv", "outputr"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 5 proficiencies, 3+4+4+2 steps, 4 locations, 2 population, 2 x 10 raters, 2 x 2 modes.
+    EXPECT_EQ(csv_column(tmp.path / "t.csv", 0).size(), 5u + 13u + 4u + 2u + 20u + 4u);
+}
+
+}  // namespace
