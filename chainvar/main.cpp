@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "auto_lag.hpp"
 #include "available_memory.hpp"
 #include "chains.hpp"
 #include "cli.hpp"
@@ -26,6 +27,7 @@ static const char* const kInputPath = "output/uhat.out";
 
 static const char* const kHelp =
     "Usage: chainvar [LAG]\n"
+    "       chainvar --auto-lag\n"
     "\n"
     "Reads the chains of a path-sampling run from output/uhat.out and writes the\n"
     "variance and standard error of the weighted sum of the chain means to\n"
@@ -33,6 +35,8 @@ static const char* const kHelp =
     "\n"
     "  LAG        the autocorrelation lag L, 0 or more (read like strtol: \"3abc\" is 3,\n"
     "             \"abc\" is 0); without it the lag is asked for on standard input\n"
+    "  --auto-lag choose the lag from the chains: 10 times their largest integrated\n"
+    "             autocorrelation time (told on standard error; no LAG then)\n"
     "  --help     print this text\n"
     "  --version  print the version\n"
     "\n"
@@ -63,6 +67,37 @@ static void answer_help_or_version(int argc, char** argv) {
         std::printf("%s %s\n", kProgram, GRADEX_VERSION);
         std::exit(kExitOk);
     }
+}
+
+// --auto-lag in front of the positional arguments; with it no LAG is read.
+static bool wants_auto_lag(int argc, char** argv) {
+    if (argc < 2 || !arg_is(argv[1], "--auto-lag"))
+        return false;
+    if (argc > 2)
+        fail(kProgram, kExitBadArgument,
+             std::string("--auto-lag chooses the lag: \"") + argv[2] + "\" is not expected after it");
+    return true;
+}
+
+// The lag from the chains' autocorrelation times, told on standard error
+// with a warning when the chains are short for it; refused when its lag
+// matrices would not fit in memory.
+static int automatic_lag(const Chains& chains) {
+    const AutoLag a = choose_lag(chains);
+    char tau[32];
+    std::snprintf(tau, sizeof tau, "%.3g", a.tau_max);
+    std::fprintf(stderr, "%s: lag %ld chosen (largest autocorrelation time %s)\n", kProgram, a.lag, tau);
+    if (a.lag > chains.ndraw / 10)
+        std::fprintf(stderr,
+                     "%s: warning: lag %ld exceeds N/10 = %d: the chains are too short for a reliable error "
+                     "(run them longer)\n",
+                     kProgram, a.lag, chains.ndraw / 10);
+    if (a.lag > 2147483647L || run_memory_bytes(chains.ngrid, chains.ndraw, a.lag) > available_memory_bytes())
+        fail(kProgram, kExitBadArgument,
+             "lag " + std::to_string(a.lag) + " with G = " + std::to_string(chains.ngrid) + ", N = " +
+                 std::to_string(chains.ndraw) + " needs " + gib_text(run_memory_bytes(chains.ngrid, chains.ndraw, a.lag)) +
+                 " for its lag matrices, more than this machine has (run chainvar with a smaller LAG)");
+    return static_cast<int>(a.lag);
 }
 
 // Every input check happens here, before any output file exists.
@@ -111,8 +146,11 @@ int main(int argc, char** argv) {
     ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
     const std::time_t start = std::time(nullptr);
     answer_help_or_version(argc, argv);
-    const int lag = obtain_lag(kProgram, argc, argv);  // argument or prompt; a bad lag ends with status 2
-    Chains chains = load_chains(lag);                  // the whole input, before any output is touched
+    const bool auto_lag = wants_auto_lag(argc, argv);
+    int lag = auto_lag ? 0 : obtain_lag(kProgram, argc, argv);  // argument or prompt; a bad lag ends with status 2
+    Chains chains = load_chains(lag);                            // the whole input, before any output is touched
+    if (auto_lag)
+        lag = automatic_lag(chains);
     LagMatrices gamma = take_lag_matrices(chains, lag);
     RunFiles files = create_run_files(kProgram);       // tmp.out, logvar.out, var.out, in that order
 
