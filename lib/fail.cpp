@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "cli.hpp"
+#include "printable.hpp"
 
 namespace hrm {
 
 void fail(const char* program, int status, const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    // A message quotes tokens and file names, which may hold any byte.
+    std::fprintf(stderr, "%s: %s\n", program, printable(message).c_str());
     std::exit(status);
 }
 

@@ -232,6 +232,8 @@ TEST(chainvar_refused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
          "lag -3: the autocorrelation lag must be 0 or more"},
         {"typed word", kThreePoints, {}, "abc\n", 2,
          "standard input: \"abc\" is not an integer (expected the autocorrelation lag)"},
+        {"typed escape sequence", kThreePoints, {}, "\x1b[2J\n", 2,
+         "standard input: \"\\x1b[2J\" is not an integer (expected the autocorrelation lag)"},
         {"typed too large", kThreePoints, {}, "99999999999\n", 2,
          "standard input: \"99999999999\" is out of the range of int (expected the autocorrelation lag)"},
         {"nothing typed", kThreePoints, {}, "", 2,

@@ -80,6 +80,9 @@ std::vector<BadCase> cases() {
                  "answer)"});
     c.push_back({"label not an integer", [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 3, "A102"); },
                  kArgs, 4, "s1MCQRX.txt: examinee 1, label: \"A102\" is not an integer"});
+    c.push_back({"escape sequence as a label",
+                 [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 3, "\x1b]0;x\x07"); }, kArgs, 4,
+                 "s1MCQRX.txt: examinee 1, label: \"\\x1b]0;x\\x07\" is not an integer"});
     c.push_back({"answers end early", [](const fs::path& d) { drop_last_token(d / "s1MCQRX.txt"); }, kArgs, 4,
                  "s1MCQRX.txt: ended after 17 of 18 integers (examinee 5, multiple-choice item 1)"});
     c.push_back({"design entry not a number", [](const fs::path& d) { replace_token(d / "s1designfull.txt", 2, "one"); },
