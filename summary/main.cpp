@@ -9,6 +9,7 @@
 
 #include "cli.hpp"
 #include "draws.hpp"
+#include "report_input.hpp"
 #include "report_text.hpp"
 #include "scores.hpp"
 #include "table.hpp"
@@ -28,6 +29,7 @@ struct Options {
     std::string csv;
     std::string draws_csv;
     std::string scores;
+    std::string html;
     bool strict = false;
 };
 
@@ -65,6 +67,9 @@ Options parse_command_line(int argc, char** argv) {
     app.add_option("--scores", o.scores,
                    "pool every DIR's scores.out into FILE (examinee, eap, psd, sweeps, rhat) and print the EAP "
                    "reliability");
+    app.add_option("--html", o.html,
+                   "write the run report to FILE: one self-contained HTML page with the table, trace plots, "
+                   "densities and interval pictures (and the examinees when every DIR has scores.out)");
     app.add_flag("--strict", o.strict, "exit with status 1 when a warning is printed");
     app.add_option("--threads", o.read.threads, "parameters measured at once (default: cores, at most 8)")
         ->check(CLI::Range(1, 256));
@@ -100,6 +105,7 @@ struct Outputs {
     OutFile csv;
     OutFile draws_csv;
     OutFile scores;
+    OutFile html;
     OutFile screen = stream_out(stdout, "standard output");
 };
 
@@ -111,6 +117,8 @@ void open_requested(const Options& o, Outputs& out) {
         specs.push_back({&out.draws_csv, o.draws_csv});
     if (!o.scores.empty())
         specs.push_back({&out.scores, o.scores});
+    if (!o.html.empty())
+        specs.push_back({&out.html, o.html});
     const int failed = open_outputs(specs.data(), static_cast<int>(specs.size()), 0666);
     if (failed >= 0)
         fail(kProgram, kExitOutputOpen,
@@ -134,7 +142,7 @@ void write_scores(OutFile& out, const summary::ScoreTable& t) {
 }
 
 void close_all(Outputs& out) {
-    for (OutFile* f : {&out.csv, &out.draws_csv, &out.scores, &out.screen})
+    for (OutFile* f : {&out.csv, &out.draws_csv, &out.scores, &out.html, &out.screen})
         if (f->f != nullptr && !close_out(*f))
             fail(kProgram, kExitWriteFailed, f->path + ": write failed: " + std::strerror(f->error));
 }
@@ -148,7 +156,7 @@ int main(int argc, char** argv) {
     if (read.status != 0)
         fail(kProgram, read.status, read.message);
     std::vector<summary::ChainScores> score_chains;
-    if (!options.scores.empty()) {
+    if (!options.scores.empty() || (!options.html.empty() && summary::chains_have_scores(options.read.dirs))) {
         const summary::ReadResult r = summary::read_scores(options.read.dirs, score_chains);
         if (r.status != 0)
             fail(kProgram, r.status, r.message);
@@ -170,8 +178,10 @@ int main(int argc, char** argv) {
         warnings.push_back(w);
     for (const std::string& w : warnings)
         put_line(out.screen, w);
+    const summary::ScoreTable scores = summary::pool_scores(score_chains);
+    if (out.html.f != nullptr)
+        summary::write_report(out.html, chains, table, warnings, score_chains.empty() ? nullptr : &scores);
     if (out.scores.f != nullptr) {
-        const summary::ScoreTable scores = summary::pool_scores(score_chains);
         write_scores(out.scores, scores);
         put_all(out.screen, "EAP reliability: ");
         put(out.screen, scores.reliability, 4);

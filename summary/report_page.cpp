@@ -69,6 +69,7 @@ h1{font-size:1.5em}h2{font-size:1.25em;margin-top:1.6em;border-bottom:1px solid 
 nav a{margin-right:1em}
 dl.run{display:grid;grid-template-columns:max-content auto;gap:.15em 1em}dl.run dt{font-weight:600}dl.run dd{margin:0}
 ul.warnings li{margin:.2em 0}.warn{color:#C00000;font-weight:600}.ok{color:#006040}
+table.summary tr.warn td{color:#111;font-weight:normal}
 table.summary{border-collapse:collapse;font-size:.85em;font-variant-numeric:tabular-nums}
 table.summary th,table.summary td{padding:.1em .5em;text-align:right;border-bottom:1px solid #ddd}
 table.summary th:first-child{text-align:left}table.summary thead th{border-bottom:2px solid #555}
@@ -148,17 +149,15 @@ void table_section(std::string& out, const ReportTable& t) {
 }
 
 IntervalRow interval_row(const ReportParam& p) {
-    std::vector<double> v = pooled_finite(p.chains);
-    std::sort(v.begin(), v.end());
     IntervalRow r;
     r.label = p.name;
     r.note = p.note;
     r.warn = p.rhat_warn || p.ess_warn;
-    r.q5 = quantile7(v, 0.05);
-    r.q25 = quantile7(v, 0.25);
-    r.q50 = quantile7(v, 0.5);
-    r.q75 = quantile7(v, 0.75);
-    r.q95 = quantile7(v, 0.95);
+    r.q5 = p.q_lo;
+    r.q25 = p.q25;
+    r.q50 = p.median;
+    r.q75 = p.q75;
+    r.q95 = p.q_hi;
     return r;
 }
 
@@ -299,8 +298,10 @@ std::string report_page(const ReportInput& in) {
     table_section(out, in.table);
     if (!in.params.empty())
         out += "<p class=\"key\">In the interval pictures the dot is the posterior median of the pooled kept draws, "
-               "the thick bar the central 50% interval and the thin bar the central 90% interval; the dashed line "
-               "is 0 for shifts and locations and 1 for spreads.</p>\n";
+               "the thick bar the interval between the quartiles (50%) and the thin bar the interval between the " +
+               escape(shown(100 * in.prob_lo, 6)) + "% and " + escape(shown(100 * in.prob_hi, 6)) +
+               "% quantiles (the table's quantile columns); the dashed line is 0 for shifts and locations and 1 for "
+               "spreads.</p>\n";
     interval_sections(out, in);
     trace_section(out, in);
     if (in.scores)

@@ -30,10 +30,13 @@ struct ReportTable {
 };
 
 // One parameter's kept draws, one span per chain (the storage stays the
-// caller's), with its diagnostics for the trace title.
+// caller's), with its diagnostics for the trace title and the quantiles of
+// its interval picture: the table's median and two quantile columns, and the
+// quartiles.
 struct ReportParam {
     std::string name;  // e.g. "phi[3]"; the part before "[" is its family
     std::vector<std::span<const double>> chains;
+    double q_lo = 0.0, q25 = 0.0, median = 0.0, q75 = 0.0, q_hi = 0.0;
     double rhat = 0.0, ess_bulk = 0.0, ess_tail = 0.0;
     bool rhat_warn = false, ess_warn = false;
     std::string note;  // e.g. "absorbing", shown beside the name in the pictures
@@ -49,6 +52,7 @@ struct ReportInput {
     std::vector<std::string> warnings;  // one line each, plain words
     ReportTable table;
     std::vector<ReportParam> params;
+    double prob_lo = 0.05, prob_hi = 0.95;  // the probabilities of q_lo and q_hi
     const ReportScores* scores = nullptr;  // when the chains have scores.out
     std::string generator;                 // program name and version, for the page foot
 };

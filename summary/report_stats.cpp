@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "diagnostics.hpp"
 #include "svg_axis.hpp"
 
 namespace report {
@@ -36,15 +37,6 @@ std::vector<double> pooled_finite(std::span<const std::span<const double>> chain
     return v;
 }
 
-double quantile7(const std::vector<double>& sorted, double p) {
-    if (sorted.empty())
-        return std::nan("");
-    const double h = (static_cast<double>(sorted.size()) - 1.0) * p;
-    const std::size_t lo = static_cast<std::size_t>(std::floor(h));
-    const std::size_t hi = std::min(lo + 1, sorted.size() - 1);
-    return sorted[lo] + (h - static_cast<double>(lo)) * (sorted[hi] - sorted[lo]);
-}
-
 bool finite_range(std::span<const std::span<const double>> chains, double& lo, double& hi) {
     bool any = false;
     for (const auto& c : chains)
@@ -72,7 +64,7 @@ Density kernel_density(const std::vector<double>& values, int points) {
     const double sd = std::sqrt(ss / static_cast<double>(n - 1));
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
-    const double iqr = quantile7(sorted, 0.75) - quantile7(sorted, 0.25);
+    const double iqr = summary::quantile7(sorted, 0.75) - summary::quantile7(sorted, 0.25);
     double spread = std::min(sd, iqr / 1.34);
     if (!(spread > 0.0))
         spread = sd;

@@ -1,5 +1,5 @@
 // The small computations behind the report's pictures: thinning a trace for
-// drawing, quantiles of pooled draws, a kernel density and histogram bins.
+// drawing, pooling the chains, a kernel density and histogram bins.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,6 @@ std::vector<std::size_t> thin_indices(std::size_t n, std::size_t max_points);
 
 // The finite values of all chains, pooled in chain order.
 std::vector<double> pooled_finite(std::span<const std::span<const double>> chains);
-
-// Quantile of R's type 7 (linear between order statistics) of sorted values;
-// NaN when there are none.
-double quantile7(const std::vector<double>& sorted, double p);
 
 // Smallest and largest finite value; false when there is none.
 bool finite_range(std::span<const std::span<const double>> chains, double& lo, double& hi);

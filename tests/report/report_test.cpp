@@ -164,17 +164,6 @@ TEST(Trace, DrawsAtMostAThousandPointsAChainAndBreaksAtNonFinite) {
     EXPECT_EQ(svg.find("nan"), std::string::npos);
 }
 
-TEST(Quantile, MatchesRType7) {
-    const std::vector<double> v{1, 2, 3, 4};
-    EXPECT_DOUBLE_EQ(quantile7(v, 0.25), 1.75);
-    EXPECT_DOUBLE_EQ(quantile7(v, 0.5), 2.5);
-    EXPECT_DOUBLE_EQ(quantile7(v, 0.9), 3.7);
-    EXPECT_DOUBLE_EQ(quantile7(v, 0.0), 1);
-    EXPECT_DOUBLE_EQ(quantile7(v, 1.0), 4);
-    EXPECT_DOUBLE_EQ(quantile7({7}, 0.3), 7);
-    EXPECT_TRUE(std::isnan(quantile7({}, 0.5)));
-}
-
 TEST(Density, BinnedEstimateAgreesWithTheDirectSumAndIntegratesToOne) {
     std::mt19937_64 g(3);
     std::vector<double> v(20000);

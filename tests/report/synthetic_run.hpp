@@ -2,13 +2,16 @@
 // rater-mode estimator's parameters, deterministic for a seed.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "diagnostics.hpp"
 #include "report_page.hpp"
+#include "report_stats.hpp"
 
 struct SyntheticRun {
     std::vector<std::string> names;
@@ -89,6 +92,17 @@ inline void make_synthetic_run(SyntheticRun& run, const SyntheticShape& s, std::
         par.name = run.names[p];
         for (const auto& c : run.draws[p])
             par.chains.emplace_back(c);
+        std::vector<double> sorted = report::pooled_finite(par.chains);
+        std::sort(sorted.begin(), sorted.end());
+        if (!sorted.empty()) {
+            par.q_lo = summary::quantile7(sorted, 0.05);
+            par.q25 = summary::quantile7(sorted, 0.25);
+            par.median = summary::quantile7(sorted, 0.5);
+            par.q75 = summary::quantile7(sorted, 0.75);
+            par.q_hi = summary::quantile7(sorted, 0.95);
+        } else {
+            par.q_lo = par.q25 = par.median = par.q75 = par.q_hi = std::nan("");
+        }
         par.rhat = 1.0 + 0.001 * static_cast<double>(p % 13);
         par.ess_bulk = 100.0 * static_cast<double>(s.chains) + static_cast<double>(p);
         par.ess_tail = 90.0 * static_cast<double>(s.chains) + static_cast<double>(p);

@@ -1,0 +1,25 @@
+// The run report of gradex-summary: the page's records made from the
+// summary's own (the chain set, the table, the warnings, the pooled scores),
+// so that the page shows the very numbers of the table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draws.hpp"
+#include "scores.hpp"
+#include "table.hpp"
+#include "text_io.hpp"
+
+namespace summary {
+
+// True when every chain's folder has a scores.out, so that the page can
+// show the examinees.
+bool chains_have_scores(const std::vector<std::string>& dirs);
+
+// Writes the whole page to out. The warnings are the lines printed after the
+// table; scores may be null.
+void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable& table,
+                  const std::vector<std::string>& warnings, const ScoreTable* scores);
+
+}  // namespace summary

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# gradex-summary --html end to end: runs gradex on the bundled example (four
+# chains when the estimator has run options, otherwise one run copied to four
+# folders), checks that the page shows the numbers of --csv, and opens in
+# headless Chromium the page of the four chains, of one chain, of a chain cut
+# short by an interrupted run and of a run whose lone second-group rater is
+# constant (eight raters).
+set -euo pipefail
+gradex=$1 sim=$2 summary=$3 python=$4 here=$5 examples=$6
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+cp "$examples/ratermode/data.txt" .
+read -r -a words < "$examples/ratermode/command.txt"
+args=("${words[@]:1}")
+if "$gradex" --help | grep -q -- '--chain'; then
+  for k in 0 1 2 3; do
+    "$gradex" --quiet --chain "$k" --out "chain$k" --scores 500 "${args[@]}" > /dev/null &
+  done
+  wait
+else
+  mkdir outputr
+  "$gradex" "${args[@]}" > /dev/null
+  for k in 0 1 2 3; do cp -r outputr "chain$k"; done
+fi
+
+"$summary" --csv table.csv --html report.html chain0 chain1 chain2 chain3 > stdout.txt
+"$python" "$here/page_numbers.py" report.html table.csv stdout.txt
+
+"$summary" --html one_chain.html chain0 > /dev/null
+
+# An interrupted run: every draw file's last line cut short.
+cp -r chain0 cut
+for f in cut/*.out; do
+  case $f in cut/log.out|cut/scores.out) continue ;; esac
+  size=$(wc -c < "$f")
+  truncate -s $((size - 4)) "$f"
+done
+"$summary" --html interrupted.html cut > /dev/null 2> /dev/null
+grep -q 'the last line is cut short' interrupted.html
+
+# Eight raters: the second group is rater 7 alone, whose moves change nothing.
+"$sim" rater --out eight --raters 8 --examinees 420 --sweeps 200 > /dev/null
+read -r -a sim_words < eight/command.txt
+(cd eight && mkdir -p outputr && "$gradex" "${sim_words[@]:1}" > /dev/null)
+"$summary" --html constant.html eight/outputr > /dev/null
+grep -q '>constant ' constant.html
+
+"$python" "$here/browser_check.py" report.html one_chain.html interrupted.html constant.html
