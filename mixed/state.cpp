@@ -45,6 +45,20 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
             row[size.nquest + j] = data.mc_answers.elem[static_cast<long>(e) * size.nmc + j];
     }
 
+    // Rater r's kernel is trans[r]; a rating of n or more is missing.
+    s.scoring = make_scoring_tables(k, size.drow);
+    for (int e = 0; e < size.nresp; ++e)
+        for (int q = 0; q < size.nquest; ++q) {
+            const int* ratings = data.ratings.elem + (static_cast<long>(e) * size.nquest + q) * size.drow;
+            for (int r = 0; r < size.drow; ++r)
+                if (ratings[r] < size.ncat[q])
+                    add_scoring(s.scoring, r, size.ncat[q], ratings[r]);
+            end_answer(s.scoring);
+        }
+    s.loglik = make_response_loglik(size.nresp, size.nitem);
+    s.pool = std::make_shared<WorkerPool>();
+    start_workers(*s.pool, 1);
+
     s.column.assign(static_cast<std::size_t>(size.nresp), 0);
     s.latent = make_latent_work(k);
     s.rater_work = make_rater_work(storage, s.items.data(), size.nquest);

@@ -2,13 +2,18 @@
 // starting values.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "command_line.hpp"
 #include "input.hpp"
 #include "latent_rating.hpp"
 #include "rater.hpp"
+#include "examinee_variates.hpp"
 #include "records.hpp"
+#include "response_loglik.hpp"
+#include "scoring_tables.hpp"
+#include "worker_pool.hpp"
 #include "regression.hpp"
 
 namespace mixed {
@@ -30,6 +35,15 @@ struct SamplerState {
     hrm::LatentWork latent;           // scratch of the ideal-rating draw
     RaterWork rater_work;
     RegressionDraw regression;
+
+    // The examinee and item phases: the scoring raters of every answer with
+    // the normalised kernels of the latent draws, every response's log
+    // probability carried between steps, the examinees' variates drawn
+    // ahead, and the threads that share the examinees.
+    hrm::ScoringTables scoring;
+    hrm::ResponseLogLik loglik;
+    hrm::ExamineeVariates variates;
+    std::shared_ptr<hrm::WorkerPool> pool;
 };
 
 // Starting values: population variance 0.444, every phi 0 and psi 1 with

@@ -1,7 +1,7 @@
 #include "sweep.hpp"
 
-#include "latent_rating.hpp"
-#include "location.hpp"
+#include "examinee_phase.hpp"
+#include "item_moves.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
 
@@ -12,25 +12,28 @@ using namespace hrm;
 namespace {
 
 // Ideal ratings of every rated item, then the proficiency, for each
-// examinee in turn: an examinee's theta moves before the next examinee's
-// ratings are drawn.
-void update_examinees(const RunSize& size, const MixedData& data, SamplerState& st) {
-    for (int e = 0; e < size.nresp; ++e) {
-        int* lat = st.latmat.elem + static_cast<long>(e) * size.nitem;
-        for (int q = 0; q < size.nquest; ++q) {
-            const int* ratings = data.ratings.elem + (static_cast<long>(e) * size.nquest + q) * size.drow;
-            lat[q] = draw_lat_resp(st.items[q], st.theta[e], st.trans.data(), ratings, size.drow, st.latent);
-        }
-        update_theta(size.nitem, st.items.data(), st.theta[e], st.pop_mean, st.pop_var, lat);
-    }
+// examinee: an examinee's theta moves before the next examinee's ratings
+// are drawn (the examinees share no state, and their variates are drawn
+// ahead in that order).
+void update_examinees(const RunSize& size, SamplerState& st) {
+    fill_scoring_tables(st.scoring, st.trans.data());
+    draw_examinee_variates(size.nresp, size.nquest, st.variates);
+    ExamineeModel m;
+    m.nresp = size.nresp;
+    m.nitem = size.nitem;
+    m.nlatent = size.nquest;
+    m.items = st.items.data();
+    m.pop_mean = st.pop_mean;
+    m.pop_var = st.pop_var;
+    m.theta_scale = 1.5;
+    examinee_phase(m, st.scoring, st.variates, st.theta.data(), st.latmat.elem, st.loglik, *st.pool);
 }
 
 void update_items(const RunSize& size, SamplerState& st, RunFiles& files) {
     for (int i = 0; i < size.nitem; ++i) {
-        for (int e = 0; e < size.nresp; ++e)
-            st.column[e] = st.latmat.elem[static_cast<long>(e) * size.nitem + i];
-        update_beta(size.nresp, st.items[i], st.theta.data(), st.column.data());
-        update_gamma(size.nresp, st.items[i], st.theta.data(), st.column.data());
+        const ItemColumn col{st.latmat.elem + i, size.nitem, i};
+        location_move(size.nresp, st.items[i], st.theta.data(), col, 0.05, st.loglik, *st.pool);
+        step_moves(size.nresp, st.items[i], st.theta.data(), col, 0.2, st.loglik, *st.pool);
         write_gamma_line(files.gamma, st.items[i]);
         put_all(files.beta, st.items[i].beta, "\t");
     }
@@ -53,7 +56,7 @@ void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& stat
     if (s % 10 == 9) {
         put_line(files.log, s + 1);
     }
-    update_examinees(size, data, state);
+    update_examinees(size, state);
     update_items(size, state, files);
     update_var(size.nresp, state.theta.data(), state.pop_mean, state.pop_var, kMixedFormat.population);
     put_all(files.mu_sig, state.pop_var, " ", state.pop_mean, " ");

@@ -66,6 +66,21 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
         for (int k = 0; k < nr; ++k)
             s.kernel_of[q * nr + k] = s.trans_at(k, data.mode_by_item[q * nr + k]);
 
+    // Kernel of (item q, rater k): trans[k * nmode + mode of (q, k)].
+    s.scoring = make_scoring_tables(K, nr * s.nmode);
+    for (int r = 0; r < size.nresp; ++r)
+        for (int q = 0; q < nq; ++q) {
+            for (int k = 0; k < nr; ++k) {
+                const int x = data.resp[r].ratings.elem[q * nr + k];
+                if (x != size.ncat[q])
+                    add_scoring(s.scoring, k * s.nmode + data.mode_by_item[q * nr + k], size.ncat[q], x);
+            }
+            end_answer(s.scoring);
+        }
+    s.loglik = make_response_loglik(size.nresp, nq);
+    s.pool = std::make_shared<WorkerPool>();
+    start_workers(*s.pool, 1);
+
     s.latent = make_latent_work(K);
     s.col_q.assign(static_cast<std::size_t>(size.nresp), 0);
     s.col_last.assign(static_cast<std::size_t>(size.nresp), 0);

@@ -3,13 +3,18 @@
 // sweep. Sized once at set-up; the sweeps change it in place.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "command_line.hpp"
 #include "data_file.hpp"
+#include "examinee_variates.hpp"
 #include "latent_rating.hpp"
 #include "rater_likelihood.hpp"
 #include "records.hpp"
+#include "response_loglik.hpp"
+#include "scoring_tables.hpp"
+#include "worker_pool.hpp"
 
 namespace ratermode {
 
@@ -45,6 +50,15 @@ struct SamplerState {
     std::vector<double> cand_phi, cand_psi;
     hrm::LogKernelTables rater_tables;  // a rater move's log kernel tables, one pair per mode
     hrm::LogKernelTables mode_tables;   // a mode move's, one pair per rater
+
+    // The examinee and item phases: the scoring raters of every answer with
+    // the normalised kernels of the latent draws, every response's log
+    // probability carried between steps, the examinees' variates drawn
+    // ahead, and the threads that share the examinees.
+    hrm::ScoringTables scoring;
+    hrm::ResponseLogLik loglik;
+    hrm::ExamineeVariates variates;
+    std::shared_ptr<hrm::WorkerPool> pool;
 
     hrm::Mat<double>& trans_at(int k, int m) { return trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return trans[k * nmode + m]; }

@@ -1,7 +1,7 @@
 #include "sweep.hpp"
 
-#include "latent_rating.hpp"
-#include "location_update.hpp"
+#include "examinee_phase.hpp"
+#include "item_moves.hpp"
 #include "mode_moves.hpp"
 #include "rater_moves.hpp"
 #include "updates.hpp"
@@ -15,31 +15,32 @@ namespace {
 
 void update_examinees(SamplerState& s, RaterData& data, const RunSize& size) {
     const int nq = size.nquest;
-    const int nr = size.nrater;
-    for (int r = 0; r < size.nresp; ++r) {
-        Resp& e = data.resp[r];
-        for (int q = 0; q < nq; ++q) {
-            const int lat = draw_lat_resp(s.items[q], s.theta[r], s.kernel_of.data() + q * nr, e.ratings.elem + q * nr,
-                                          nr, s.latent);
-            e.lat[q] = lat;
-            s.latmat.elem[r * nq + q] = lat;
-        }
-        update_theta(nq, s.items.data(), s.theta[r], s.pop_mean, s.pop_var, e.lat.data());
-    }
+    fill_scoring_tables(s.scoring, s.trans.data());
+    draw_examinee_variates(size.nresp, nq, s.variates);
+    ExamineeModel m;
+    m.nresp = size.nresp;
+    m.nitem = nq;
+    m.nlatent = nq;
+    m.items = s.items.data();
+    m.pop_mean = s.pop_mean;
+    m.pop_var = s.pop_var;
+    m.theta_scale = 1.5;
+    examinee_phase(m, s.scoring, s.variates, s.theta.data(), s.latmat.elem, s.loglik, *s.pool);
+    for (int r = 0; r < size.nresp; ++r)
+        for (int q = 0; q < nq; ++q)
+            data.resp[r].lat[q] = s.latmat.elem[r * nq + q];
 }
 
 void update_items(SamplerState& s, const RunSize& size, RunFiles& files) {
     const int nq = size.nquest;
     const int last = nq - 1;
+    const ItemColumn col_last{s.latmat.elem + last, nq, last};
     for (int q = 0; q < nq; ++q) {
-        for (int r = 0; r < size.nresp; ++r) {
-            s.col_q[r] = s.latmat.elem[r * nq + q];
-            s.col_last[r] = s.latmat.elem[r * nq + last];
-        }
+        const ItemColumn col{s.latmat.elem + q, nq, q};
         if (q != last)
-            update_beta_cons(size.nresp, s.items[q], s.items[last], s.theta.data(), s.col_q.data(),
-                             s.col_last.data());
-        update_gamma(size.nresp, s.items[q], s.theta.data(), s.col_q.data());
+            paired_location_move(size.nresp, s.items[q], s.items[last], s.theta.data(), col, col_last, 0.15, s.loglik,
+                                 *s.pool);
+        step_moves(size.nresp, s.items[q], s.theta.data(), col, 0.2, s.loglik, *s.pool);
         write_item(files, s.items[q]);
     }
     end_beta_line(files);

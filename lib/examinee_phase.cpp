@@ -1,0 +1,112 @@
+#include "examinee_phase.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "metropolis.hpp"
+#include "pcm.hpp"
+
+namespace hrm {
+
+namespace {
+
+struct Scratch {
+    std::vector<double> prob, weight, cum;  // maxncat each
+    std::vector<double> p_drawn;            // nlatent: P(drawn rating) at the current proficiency
+    std::vector<double> l_cur, l_new;       // nitem: log P at the current and the proposed proficiency
+};
+
+// The draw of the latent rating of answer a (item q) at proficiency theta.
+int draw_latent(const Quest& item, double theta, const ScoringTables& t, int a, double u, Scratch& w,
+                double& p_drawn) {
+    const int ncat = item.ncat;
+    const int K = t.maxncat;
+    double* P = w.prob.data();
+    double* W = w.weight.data();
+    double* C = w.cum.data();
+    pcm(item, theta, P);
+    const int b = t.first[a];
+    const int f = t.first[a + 1];
+    double S = 0.0;
+    for (int c = 0; c < ncat; ++c) {
+        double wc = 1.0;
+        for (int i = b; i < f; ++i)
+            wc *= t.norm[static_cast<std::size_t>(t.table[i]) * K * K + c * K + t.score[i]];
+        wc *= P[c];
+        W[c] = wc;
+        S += wc;
+    }
+    C[ncat - 1] = 1.0;
+    C[0] = W[0] / S;
+    for (int c = 1; c <= ncat - 2; ++c)
+        C[c] = W[c] / S + C[c - 1];
+    int k = 0;
+    while (u > C[k])
+        ++k;
+    p_drawn = P[k];
+    return k;
+}
+
+void one_examinee(const ExamineeModel& m, const ScoringTables& t, const ExamineeVariates& v, int e, double* theta,
+                  int* resp, ResponseLogLik& ll, Scratch& w) {
+    int* row = resp + static_cast<long>(e) * m.nitem;
+    const double th = theta[e];
+    for (int q = 0; q < m.nlatent; ++q)
+        row[q] = draw_latent(m.items[q], th, t, e * m.nlatent + q, v.u_latent[static_cast<std::size_t>(e) * m.nlatent + q],
+                             w, w.p_drawn[q]);
+
+    // The proficiency move. The current side of a latent item is the
+    // probability the draw just computed at th (prob_calc gives pcm's very
+    // entry); of another item, the value the item moves left.
+    const double c = th + m.theta_scale * v.z_theta[e];
+    double l_cur = 0.0;
+    double l_new = 0.0;
+    for (int i = 0; i < m.nitem; ++i) {
+        const Quest& item = m.items[i];
+        if (row[i] == item.ncat)
+            continue;
+        double cur;
+        if (i < m.nlatent)
+            cur = std::log(w.p_drawn[i]);
+        else if (ll.valid[i])
+            cur = loglik_column(ll, i)[e];
+        else
+            cur = std::log(prob_calc(item, th, row[i]));
+        const double nw = std::log(prob_calc(item, c, row[i]));
+        l_cur += cur;
+        l_new += nw;
+        w.l_cur[i] = cur;
+        w.l_new[i] = nw;
+    }
+    const double dc = c - m.pop_mean;
+    const double dt = th - m.pop_mean;
+    const double r = (-(dc * dc) * 0.5 / m.pop_var) + l_new - l_cur - (-(dt * dt) * 0.5 / m.pop_var);
+    const bool accepted = accepts(r, v.u_theta[e]);
+    if (accepted)
+        theta[e] = c;
+    const std::vector<double>& keep = accepted ? w.l_new : w.l_cur;
+    for (int i = 0; i < m.nitem; ++i)
+        if (row[i] != m.items[i].ncat)
+            loglik_column(ll, i)[e] = keep[i];
+}
+
+}  // namespace
+
+void examinee_phase(const ExamineeModel& m, const ScoringTables& t, const ExamineeVariates& v, double* theta,
+                    int* resp, ResponseLogLik& ll, WorkerPool& pool) {
+    for_blocks(pool, m.nresp, [&](int begin, int end) {
+        Scratch w;
+        w.prob.assign(static_cast<std::size_t>(t.maxncat), 0.0);
+        w.weight.assign(w.prob.size(), 0.0);
+        w.cum.assign(w.prob.size(), 0.0);
+        w.p_drawn.assign(static_cast<std::size_t>(m.nlatent), 0.0);
+        w.l_cur.assign(static_cast<std::size_t>(m.nitem), 0.0);
+        w.l_new.assign(w.l_cur.size(), 0.0);
+        for (int e = begin; e < end; ++e)
+            one_examinee(m, t, v, e, theta, resp, ll, w);
+    });
+    for (char& f : ll.valid)
+        f = 1;
+}
+
+}  // namespace hrm

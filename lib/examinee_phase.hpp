@@ -1,0 +1,38 @@
+// The examinee phase of a sweep, for both estimators: for each examinee the
+// latent ideal ratings of the rated items, then the random-walk move of the
+// proficiency on all the examinee's responses. Every variate is drawn
+// beforehand in stream order (examinee_variates.hpp), so the examinees are
+// independent of each other and run in parallel blocks with the very draws,
+// and the very bits, of one examinee at a time.
+#pragma once
+
+#include "examinee_variates.hpp"
+#include "records.hpp"
+#include "response_loglik.hpp"
+#include "scoring_tables.hpp"
+#include "worker_pool.hpp"
+
+namespace hrm {
+
+struct ExamineeModel {
+    int nresp = 0;
+    int nitem = 0;    // responses per examinee
+    int nlatent = 0;  // items 0..nlatent-1 have latent ideal ratings
+    const Quest* items = nullptr;
+    double pop_mean = 0.0;
+    double pop_var = 1.0;
+    double theta_scale = 1.5;  // proposal scale of the proficiency move
+};
+
+// resp: nresp x nitem, row e examinee e's responses; columns 0..nlatent-1
+// receive the drawn ideal ratings, the others are read (an item's ncat is
+// missing). The latent draw of answer (e, q) is the first c with
+// u <= C(c) of its full conditional, C built as the scoring tables describe;
+// the proficiency move is the normal random walk theta + scale z under the
+// normal population prior, accepted when u < exp(r). Leaves in ll every
+// response's log probability at the accepted proficiency (every column
+// valid); a column that is not valid on entry is computed afresh.
+void examinee_phase(const ExamineeModel& m, const ScoringTables& t, const ExamineeVariates& v, double* theta,
+                    int* resp, ResponseLogLik& ll, WorkerPool& pool);
+
+}  // namespace hrm

@@ -1,0 +1,145 @@
+#include "item_moves.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "metropolis.hpp"
+#include "pcm.hpp"
+#include "random.hpp"
+
+namespace hrm {
+
+namespace {
+
+inline int response(const ItemColumn& c, int e) { return c.resp[e * c.stride]; }
+
+// The item's column at the current state, computed when not carried.
+double* current_column(int nresp, const Quest& item, const double* theta, const ItemColumn& r, ResponseLogLik& ll,
+                       WorkerPool& pool) {
+    double* col = loglik_column(ll, r.item);
+    if (!ll.valid[r.item]) {
+        for_blocks(pool, nresp, [&](int begin, int end) {
+            for (int e = begin; e < end; ++e) {
+                const int x = response(r, e);
+                if (x < item.ncat)
+                    col[e] = std::log(prob_calc(item, theta[e], x));
+            }
+        });
+        ll.valid[r.item] = 1;
+    }
+    return col;
+}
+
+// out[e] = log P(x_e | theta_e) under `item` for every present response.
+void candidate_column(int nresp, const Quest& item, const double* theta, const ItemColumn& r, double* out,
+                      WorkerPool& pool) {
+    for_blocks(pool, nresp, [&](int begin, int end) {
+        for (int e = begin; e < end; ++e) {
+            const int x = response(r, e);
+            if (x < item.ncat)
+                out[e] = std::log(prob_calc(item, theta[e], x));
+        }
+    });
+}
+
+void keep_candidate(int nresp, const double* cand, double* col) {
+    std::memcpy(col, cand, static_cast<std::size_t>(nresp) * sizeof(double));
+}
+
+}  // namespace
+
+bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, ItemColumn ra, ItemColumn rb,
+                          double scale, ResponseLogLik& ll, WorkerPool& pool) {
+    const double* cur_a = current_column(nresp, a, theta, ra, ll, pool);
+    const double* cur_b = current_column(nresp, b, theta, rb, ll, pool);
+    Quest cand_a = a;
+    Quest cand_b = b;
+    const double z = rnorm();
+    const double d = scale * z;
+    cand_a.beta = a.beta + d;
+    cand_b.beta = b.beta - d;
+    double* new_a = ll.cand_a.data();
+    double* new_b = ll.cand_b.data();
+    candidate_column(nresp, cand_a, theta, ra, new_a, pool);
+    // Every present response to b, those of examinees left out included,
+    // so that b's column stays whole when the move is accepted.
+    candidate_column(nresp, cand_b, theta, rb, new_b, pool);
+    double l_cur = 0.0;
+    double l_new = 0.0;
+    for (int e = 0; e < nresp; ++e) {
+        if (response(ra, e) == a.ncat)
+            continue;
+        l_cur += cur_a[e] + cur_b[e];
+        l_new += new_a[e] + new_b[e];
+    }
+    const double r = (-(cand_a.beta * cand_a.beta) * 0.5 / 10.0) + l_new - (-(a.beta * a.beta) * 0.5 / 10.0) - l_cur;
+    if (!metropolis_accept(r))
+        return false;
+    a.beta = cand_a.beta;
+    b.beta = cand_b.beta;
+    keep_candidate(nresp, new_a, loglik_column(ll, ra.item));
+    keep_candidate(nresp, new_b, loglik_column(ll, rb.item));
+    return true;
+}
+
+bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
+                   WorkerPool& pool) {
+    const double* cur = current_column(nresp, item, theta, r, ll, pool);
+    const double beta_new = rnorm() * scale + item.beta;
+    Quest cand = item;
+    cand.beta = beta_new;
+    double* nw = ll.cand_a.data();
+    candidate_column(nresp, cand, theta, r, nw, pool);
+    double l_cur = 0.0;
+    double l_new = 0.0;
+    for (int e = 0; e < nresp; ++e) {
+        if (response(r, e) >= item.ncat)
+            continue;
+        l_cur += cur[e];
+        l_new += nw[e];
+    }
+    const double q_cur = -(std::pow(item.beta, 2.0) * 0.5) / 10;
+    const double q_new = -(std::pow(beta_new, 2.0) * 0.5) / 10;
+    if (!metropolis_accept(((q_new + l_new) - q_cur) - l_cur))
+        return false;
+    item.beta = beta_new;
+    keep_candidate(nresp, nw, loglik_column(ll, r.item));
+    return true;
+}
+
+void step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
+                WorkerPool& pool) {
+    if (q.ncat <= 2)
+        return;
+    const int last = q.ncat - 2;  // the step that absorbs every move
+    const double* cur = current_column(nresp, q, theta, r, ll, pool);
+    double l_cur = 0.0;
+    for (int e = 0; e < nresp; ++e)
+        if (response(r, e) != q.ncat)
+            l_cur += cur[e];
+    double* nw = ll.cand_a.data();
+    for (int j = 0; j < q.ncat - 2; ++j) {
+        const double z = rnorm();
+        const double d = scale * z;
+        const double cur_j = q.gamma[j];
+        const double cur_last = q.gamma[last];
+        q.gamma[j] = cur_j + d;
+        q.gamma[last] = cur_last - d;
+        candidate_column(nresp, q, theta, r, nw, pool);
+        double l_new = 0.0;
+        for (int e = 0; e < nresp; ++e)
+            if (response(r, e) != q.ncat)
+                l_new += nw[e];
+        const double cand_j = q.gamma[j];
+        const double ratio = l_new + (-0.5 * (cand_j * cand_j) / 3.0) - l_cur - (-0.5 * (cur_j * cur_j) / 3.0);
+        if (metropolis_accept(ratio)) {
+            l_cur = l_new;
+            keep_candidate(nresp, nw, loglik_column(ll, r.item));
+        } else {
+            q.gamma[j] = cur_j;
+            q.gamma[last] = cur_last;
+        }
+    }
+}
+
+}  // namespace hrm

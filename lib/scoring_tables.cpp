@@ -1,0 +1,46 @@
+#include "scoring_tables.hpp"
+
+#include <cstddef>
+
+namespace hrm {
+
+ScoringTables make_scoring_tables(int maxncat, int nkernels) {
+    ScoringTables t;
+    t.maxncat = maxncat;
+    t.first.push_back(0);
+    t.table_at.assign(static_cast<std::size_t>(nkernels) * (maxncat + 1), -1);
+    return t;
+}
+
+void add_scoring(ScoringTables& t, int kernel, int ncat, int x) {
+    int& at = t.table_at[static_cast<std::size_t>(kernel) * (t.maxncat + 1) + ncat];
+    if (at < 0) {
+        at = static_cast<int>(t.kernel_of.size());
+        t.kernel_of.push_back(kernel);
+        t.ncat_of.push_back(ncat);
+        t.norm.resize(t.norm.size() + static_cast<std::size_t>(t.maxncat) * t.maxncat, 0.0);
+    }
+    t.table.push_back(at);
+    t.score.push_back(x);
+}
+
+void end_answer(ScoringTables& t) { t.first.push_back(static_cast<int>(t.table.size())); }
+
+void fill_scoring_tables(ScoringTables& t, const Mat<double>* kernels) {
+    const int K = t.maxncat;
+    for (std::size_t s = 0; s < t.kernel_of.size(); ++s) {
+        const Mat<double>& T = kernels[t.kernel_of[s]];
+        const int n = t.ncat_of[s];
+        double* out = t.norm.data() + s * static_cast<std::size_t>(K) * K;
+        for (int c = 0; c < n; ++c) {
+            const double* row = T.elem + static_cast<long>(c) * T.ncol;
+            double sum = 0.0;
+            for (int x = 0; x < n; ++x)
+                sum += row[x];
+            for (int x = 0; x < n; ++x)
+                out[c * K + x] = row[x] / sum;
+        }
+    }
+}
+
+}  // namespace hrm
