@@ -52,6 +52,15 @@ double add_rating_loglik_diff(double sum, const RatingColumn& col, int ncat, int
         fill_log_table(cur, ncat, k, t_cur);
         t.filled[block] = 1;
     }
+    if (col.rows != nullptr) {
+        for (int i = 0; i < col.nrows; ++i) {
+            const int e = col.rows[i];
+            const int x = col.ratings[e * col.rating_stride];
+            const long at = static_cast<long>(col.lat[e * col.lat_stride]) * k + x;
+            sum += t_cand[at] - t_cur[at];
+        }
+        return sum;
+    }
     for (int e = 0; e < col.n; ++e) {
         const int x = col.ratings[e * col.rating_stride];
         if (x >= ncat)
@@ -60,6 +69,18 @@ double add_rating_loglik_diff(double sum, const RatingColumn& col, int ncat, int
         sum += t_cand[at] - t_cur[at];
     }
     return sum;
+}
+
+RatedRows make_rated_rows(const Mat<int>& ratings, const int* ncat) {
+    RatedRows r;
+    r.first.push_back(0);
+    for (int q = 0; q < ratings.ncol; ++q) {
+        for (int e = 0; e < ratings.nrow; ++e)
+            if (ratings.elem[static_cast<long>(e) * ratings.ncol + q] < ncat[q])
+                r.rows.push_back(e);
+        r.first.push_back(static_cast<int>(r.rows.size()));
+    }
+    return r;
 }
 
 }  // namespace hrm

@@ -38,7 +38,30 @@ struct RatingColumn {
     const int* lat;
     long lat_stride;
     int n;
+    // When set, the examinees with a rating below the item's ncat, in
+    // ascending order (rows[0..nrows-1]); only these are visited, which
+    // leaves every term and its order as they were.
+    const int* rows = nullptr;
+    int nrows = 0;
 };
+
+// One rater's rated examinees on each item, in ascending order: item q's
+// are rows[first[q] .. first[q + 1]). Made once; the ratings never change.
+struct RatedRows {
+    std::vector<int> first;
+    std::vector<int> rows;
+};
+
+// From the rater's nresp x nitem ratings (a rating of ncat[q] or more is
+// missing).
+RatedRows make_rated_rows(const Mat<int>& ratings, const int* ncat);
+
+// col with the rows of item q set.
+inline RatingColumn with_rows(RatingColumn col, const RatedRows& r, int q) {
+    col.rows = r.rows.data() + r.first[q];
+    col.nrows = r.first[q + 1] - r.first[q];
+    return col;
+}
 
 // sum plus, added one examinee at a time in examinee order, the differences
 //   log Pcand(x_e | lat_e) - log Pcur(x_e | lat_e)

@@ -22,8 +22,11 @@ RaterWork make_rater_work(hrm::Storage& storage, const hrm::Quest* items, int nq
 // under `current`: over items j (outer) and examinees i (inner), skipping
 // ratings of ncat or more, the log of the rating's kernel weight in row
 // latmat(i, j), normalised over the item's columns.
+// With rows, only the examinees it lists as rated are visited (the same
+// terms in the same order).
 double rater_loglik_diff(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
-                         const hrm::Mat<double>& proposed, const hrm::Mat<double>& current, RaterWork& work);
+                         const hrm::Mat<double>& proposed, const hrm::Mat<double>& current, RaterWork& work,
+                         const hrm::RatedRows* rows = nullptr);
 
 // One normal random-walk move of phi (standard deviation s_phi, prior
 // normal(0, 10)), then one log-normal random-walk move of psi (log scale
@@ -32,6 +35,7 @@ double rater_loglik_diff(const hrm::Quest* items, int nresp, int nquest, hrm::Ma
 // After every accepted move trans is calc_trans of the current values.
 // Draws: rnorm, uniform, rnorm, uniform.
 void update_rater(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
-                  double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi, RaterWork& work);
+                  double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi, RaterWork& work,
+                  const hrm::RatedRows* rows = nullptr);
 
 }  // namespace mixed

@@ -56,6 +56,8 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
             end_answer(s.scoring);
         }
     s.loglik = make_response_loglik(size.nresp, size.nitem);
+    for (int r = 0; r < size.drow; ++r)
+        s.rated_rows.push_back(make_rated_rows(data.rater_ratings[r], size.ncat.data()));
     s.pool = std::make_shared<WorkerPool>();
     start_workers(*s.pool, 1);
 

@@ -44,6 +44,7 @@ struct SamplerState {
     hrm::ResponseLogLik loglik;
     hrm::ExamineeVariates variates;
     std::shared_ptr<hrm::WorkerPool> pool;
+    std::vector<hrm::RatedRows> rated_rows;  // rater r: the examinees it rated on each item
 };
 
 // Starting values: population variance 0.444, every phi 0 and psi 1 with

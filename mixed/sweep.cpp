@@ -43,7 +43,7 @@ void update_items(const RunSize& size, SamplerState& st, RunFiles& files) {
 void update_raters(const RunSize& size, const MixedData& data, SamplerState& st, RunFiles& files) {
     for (int k = 0; k < size.drow; ++k) {
         update_rater(st.items.data(), size.nresp, size.nquest, data.rater_ratings[k], st.latmat, st.phi[k],
-                     st.psi[k], st.trans[k], 0.05, 0.1, st.rater_work);
+                     st.psi[k], st.trans[k], 0.05, 0.1, st.rater_work, &st.rated_rows[k]);
         put_all(files.mu_sig, st.phi[k], " ", st.psi[k], " ");
     }
     rater_regression(st.phi.data(), st.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df,

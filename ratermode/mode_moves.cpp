@@ -31,7 +31,8 @@ double mode_delta(int m, SamplerState& s, const RaterData& data, const RunSize& 
             if (data.mode_by_item[q * nr + k] != m)
                 continue;
             const Mat<int>& scores = s.rater_ratings[k];
-            const RatingColumn col{scores.elem + q, scores.ncol, s.latmat.elem + q, s.latmat.ncol, scores.nrow};
+            const RatingColumn col = with_rows(
+                {scores.elem + q, scores.ncol, s.latmat.elem + q, s.latmat.ncol, scores.nrow}, s.rated_rows[k], q);
             dl = add_rating_loglik_diff(dl, col, size.ncat[q], k, s.cand_at(k, m), s.trans_at(k, m), s.mode_tables);
         }
     }

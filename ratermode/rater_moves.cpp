@@ -17,7 +17,7 @@ namespace {
 // The scores rater k gave on item q, beside the examinees' ideal ratings.
 RatingColumn scores_of(const SamplerState& s, int k, int q) {
     const Mat<int>& scores = s.rater_ratings[k];
-    return {scores.elem + q, scores.ncol, s.latmat.elem + q, s.latmat.ncol, scores.nrow};
+    return with_rows({scores.elem + q, scores.ncol, s.latmat.elem + q, s.latmat.ncol, scores.nrow}, s.rated_rows[k], q);
 }
 
 // Log-likelihood difference, candidate kernels against current ones, of every

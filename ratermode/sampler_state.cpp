@@ -78,6 +78,8 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
             end_answer(s.scoring);
         }
     s.loglik = make_response_loglik(size.nresp, nq);
+    for (int k = 0; k < nr; ++k)
+        s.rated_rows.push_back(make_rated_rows(s.rater_ratings[k], size.ncat.data()));
     s.pool = std::make_shared<WorkerPool>();
     start_workers(*s.pool, 1);
 

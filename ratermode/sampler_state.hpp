@@ -59,6 +59,7 @@ struct SamplerState {
     hrm::ResponseLogLik loglik;
     hrm::ExamineeVariates variates;
     std::shared_ptr<hrm::WorkerPool> pool;
+    std::vector<hrm::RatedRows> rated_rows;  // rater k: the examinees it rated on each item
 
     hrm::Mat<double>& trans_at(int k, int m) { return trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return trans[k * nmode + m]; }
