@@ -6,7 +6,6 @@
 #include <cmath>
 #include <span>
 
-#include "diagnostics.hpp"
 #include "report_page.hpp"
 #include "report_stats.hpp"
 #include "warnings.hpp"
@@ -61,7 +60,7 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
     const Targets targets;  // the thresholds of the printed warnings
     const long nrater = std::count_if(chains.params.begin(), chains.params.end(),
                                       [](const Parameter& p) { return p.family == "phi" && !p.derived; });
-    std::vector<double> sorted;
+    std::vector<double> pooled;
     for (std::size_t p = 0; p < chains.nparam() && p < table.rows.size(); ++p) {
         const SummaryRow& row = table.rows[p];
         const Measures& m = row.m;
@@ -72,11 +71,11 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         par.q_lo = m.q_lo;
         par.median = m.median;
         par.q_hi = m.q_hi;
-        sorted = report::pooled_finite(par.chains);
-        std::sort(sorted.begin(), sorted.end());
-        const bool all_finite = sorted.size() == static_cast<std::size_t>(chains.nchain) * chains.ndraw;
-        par.q25 = all_finite && !sorted.empty() ? quantile7(sorted, 0.25) : std::nan("");
-        par.q75 = all_finite && !sorted.empty() ? quantile7(sorted, 0.75) : std::nan("");
+        // The quartiles as the table's quantiles are computed (NA when a draw is not finite).
+        pooled = report::pooled_finite(par.chains);
+        const bool all_finite = pooled.size() == static_cast<std::size_t>(chains.nchain) * chains.ndraw;
+        par.q25 = all_finite ? report::quantile7_select(pooled, 0.25) : std::nan("");
+        par.q75 = all_finite ? report::quantile7_select(pooled, 0.75) : std::nan("");
         par.rhat = m.rhat;
         par.ess_bulk = m.ess_bulk;
         par.ess_tail = m.ess_tail;

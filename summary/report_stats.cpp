@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "diagnostics.hpp"
 #include "svg_axis.hpp"
 
 namespace report {
@@ -37,6 +36,28 @@ std::vector<double> pooled_finite(std::span<const std::span<const double>> chain
     return v;
 }
 
+double quantile7_select(std::vector<double>& values, double p) {
+    const long n = static_cast<long>(values.size());
+    if (n == 0)
+        return std::nan("");
+    // The same steps as summary::quantile7, with the two order statistics
+    // found by selection instead of a sort.
+    const double index = 1.0 + static_cast<double>(n - 1) * p;
+    const double lo = std::floor(index);
+    const double hi = std::ceil(index);
+    const auto at = values.begin() + static_cast<long>(lo) - 1;
+    std::nth_element(values.begin(), at, values.end());
+    double q = *at;
+    if (hi > lo) {
+        const double at_hi = *std::min_element(at + 1, values.end());
+        if (index > lo && at_hi != q) {
+            const double h = index - lo;
+            q = (1.0 - h) * q + h * at_hi;
+        }
+    }
+    return q;
+}
+
 bool finite_range(std::span<const std::span<const double>> chains, double& lo, double& hi) {
     bool any = false;
     for (const auto& c : chains)
@@ -62,16 +83,16 @@ Density kernel_density(const std::vector<double>& values, int points) {
     for (const double v : values)
         ss += (v - mean) * (v - mean);
     const double sd = std::sqrt(ss / static_cast<double>(n - 1));
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const double iqr = summary::quantile7(sorted, 0.75) - summary::quantile7(sorted, 0.25);
+    std::vector<double> work = values;
+    const double iqr = quantile7_select(work, 0.75) - quantile7_select(work, 0.25);
+    const auto [min_it, max_it] = std::minmax_element(values.begin(), values.end());
     double spread = std::min(sd, iqr / 1.34);
     if (!(spread > 0.0))
         spread = sd;
     if (!(spread > 0.0))
         return d;  // all values equal
     const double bw = 0.9 * spread * std::pow(static_cast<double>(n), -0.2);
-    const double lo = sorted.front() - 3.0 * bw, hi = sorted.back() + 3.0 * bw;
+    const double lo = *min_it - 3.0 * bw, hi = *max_it + 3.0 * bw;
 
     // Linear binning onto a grid at least four points per bandwidth.
     const int fine = std::max(points, std::min(1 << 14, static_cast<int>((hi - lo) / bw * 4.0) + 1));

@@ -15,6 +15,11 @@ std::vector<std::size_t> thin_indices(std::size_t n, std::size_t max_points);
 // The finite values of all chains, pooled in chain order.
 std::vector<double> pooled_finite(std::span<const std::span<const double>> chains);
 
+// The quantile of R's type 7 of values, as summary::quantile7 gives it on
+// the sorted values, found by selection in linear time (values are
+// reordered). NaN when there are none.
+double quantile7_select(std::vector<double>& values, double p);
+
 // Smallest and largest finite value; false when there is none.
 bool finite_range(std::span<const std::span<const double>> chains, double& lo, double& hi);
 

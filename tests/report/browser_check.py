@@ -401,7 +401,10 @@ def main():
         status = 1
     finally:
         browser.close()
-    print("browser check: %s" % ("every page passes" if status == 0 else "FAILED"))
+    try:
+        print("browser check: %s" % ("every page passes" if status == 0 else "FAILED"))
+    except BrokenPipeError:
+        pass
     return status
 
 

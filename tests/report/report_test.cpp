@@ -164,6 +164,25 @@ TEST(Trace, DrawsAtMostAThousandPointsAChainAndBreaksAtNonFinite) {
     EXPECT_EQ(svg.find("nan"), std::string::npos);
 }
 
+// The selection shortcut gives the very quantiles of the sorted values, ties
+// and the ends included.
+TEST(Quantile, SelectionEqualsTheSortedQuantileBitForBit) {
+    std::mt19937_64 g(5);
+    for (const std::size_t n : {1u, 2u, 3u, 10u, 999u, 20000u}) {
+        std::vector<double> v(n);
+        for (double& x : v)
+            x = std::round(synthetic_normal(g) * 4.0) / 4.0 + 1e-3 * synthetic_normal(g) * (n % 2);
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        for (const double p : {0.0, 0.05, 0.25, 0.5, 0.75, 0.95, 1.0}) {
+            std::vector<double> work = v;
+            EXPECT_EQ(quantile7_select(work, p), summary::quantile7(sorted, p)) << n << " " << p;
+        }
+    }
+    std::vector<double> none;
+    EXPECT_TRUE(std::isnan(quantile7_select(none, 0.5)));
+}
+
 TEST(Density, BinnedEstimateAgreesWithTheDirectSumAndIntegratesToOne) {
     std::mt19937_64 g(3);
     std::vector<double> v(20000);
