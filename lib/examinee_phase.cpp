@@ -58,32 +58,19 @@ void one_examinee(const ExamineeModel& m, const ScoringTables& t, const Examinee
     // The proficiency move. The current side of a latent item is the
     // probability the draw just computed at th (prob_calc gives pcm's very
     // entry); of another item, the value the item moves left.
-    const double c = th + m.theta_scale * v.z_theta[e];
-    double l_cur = 0.0;
-    double l_new = 0.0;
     for (int i = 0; i < m.nitem; ++i) {
         const Quest& item = m.items[i];
         if (row[i] == item.ncat)
             continue;
-        double cur;
         if (i < m.nlatent)
-            cur = std::log(w.p_drawn[i]);
+            w.l_cur[i] = std::log(w.p_drawn[i]);
         else if (ll.valid[i])
-            cur = loglik_column(ll, i)[e];
+            w.l_cur[i] = loglik_column(ll, i)[e];
         else
-            cur = std::log(prob_calc(item, th, row[i]));
-        const double nw = std::log(prob_calc(item, c, row[i]));
-        l_cur += cur;
-        l_new += nw;
-        w.l_cur[i] = cur;
-        w.l_new[i] = nw;
+            w.l_cur[i] = std::log(prob_calc(item, th, row[i]));
     }
-    const double dc = c - m.pop_mean;
-    const double dt = th - m.pop_mean;
-    const double r = (-(dc * dc) * 0.5 / m.pop_var) + l_new - l_cur - (-(dt * dt) * 0.5 / m.pop_var);
-    const bool accepted = accepts(r, v.u_theta[e]);
-    if (accepted)
-        theta[e] = c;
+    const bool accepted = proficiency_move(m.nitem, m.items, theta[e], m.pop_mean, m.pop_var, row, m.theta_scale,
+                                           v.z_theta[e], v.u_theta[e], w.l_cur.data(), w.l_new.data());
     const std::vector<double>& keep = accepted ? w.l_new : w.l_cur;
     for (int i = 0; i < m.nitem; ++i)
         if (row[i] != m.items[i].ncat)
@@ -91,6 +78,27 @@ void one_examinee(const ExamineeModel& m, const ScoringTables& t, const Examinee
 }
 
 }  // namespace
+
+bool proficiency_move(int nitem, const Quest* items, double& theta, double mean, double var, const int* resp,
+                      double scale, double z, double u, const double* l_cur, double* l_new) {
+    const double c = theta + scale * z;
+    double sum_cur = 0.0;
+    double sum_new = 0.0;
+    for (int i = 0; i < nitem; ++i) {
+        if (resp[i] == items[i].ncat)
+            continue;
+        l_new[i] = std::log(prob_calc(items[i], c, resp[i]));
+        sum_cur += l_cur[i];
+        sum_new += l_new[i];
+    }
+    const double dc = c - mean;
+    const double dt = theta - mean;
+    const double r = (-(dc * dc) * 0.5 / var) + sum_new - sum_cur - (-(dt * dt) * 0.5 / var);
+    if (!accepts(r, u))
+        return false;
+    theta = c;
+    return true;
+}
 
 void examinee_phase(const ExamineeModel& m, const ScoringTables& t, const ExamineeVariates& v, double* theta,
                     int* resp, ResponseLogLik& ll, WorkerPool& pool) {

@@ -24,6 +24,14 @@ struct ExamineeModel {
     double theta_scale = 1.5;  // proposal scale of the proficiency move
 };
 
+// The proficiency move of one examinee: the candidate theta + scale z under
+// the normal(mean, var) population prior, on the nitem responses resp (an
+// item's ncat is missing), accepted when u < exp(r). l_cur[i] holds log P
+// of present response i at theta; l_new[i] receives it at the candidate.
+// Returns whether it accepted (theta is then the candidate).
+bool proficiency_move(int nitem, const Quest* items, double& theta, double mean, double var, const int* resp,
+                      double scale, double z, double u, const double* l_cur, double* l_new);
+
 // resp: nresp x nitem, row e examinee e's responses; columns 0..nlatent-1
 // receive the drawn ideal ratings, the others are read (an item's ncat is
 // missing). The latent draw of answer (e, q) is the first c with

@@ -13,33 +13,30 @@ namespace {
 
 inline int response(const ItemColumn& c, int e) { return c.resp[e * c.stride]; }
 
+// out[e] = log P(x_e | theta_e) under `item` for every present response,
+// e in [begin, end).
+void candidate_terms(const Quest& item, const double* theta, const ItemColumn& r, double* out, int begin, int end) {
+    for (int e = begin; e < end; ++e) {
+        const int x = response(r, e);
+        if (x < item.ncat)
+            out[e] = std::log(prob_calc(item, theta[e], x));
+    }
+}
+
+void candidate_column(int nresp, const Quest& item, const double* theta, const ItemColumn& r, double* out,
+                      WorkerPool& pool) {
+    for_blocks(pool, nresp, [&](int begin, int end) { candidate_terms(item, theta, r, out, begin, end); });
+}
+
 // The item's column at the current state, computed when not carried.
 double* current_column(int nresp, const Quest& item, const double* theta, const ItemColumn& r, ResponseLogLik& ll,
                        WorkerPool& pool) {
     double* col = loglik_column(ll, r.item);
     if (!ll.valid[r.item]) {
-        for_blocks(pool, nresp, [&](int begin, int end) {
-            for (int e = begin; e < end; ++e) {
-                const int x = response(r, e);
-                if (x < item.ncat)
-                    col[e] = std::log(prob_calc(item, theta[e], x));
-            }
-        });
+        candidate_column(nresp, item, theta, r, col, pool);
         ll.valid[r.item] = 1;
     }
     return col;
-}
-
-// out[e] = log P(x_e | theta_e) under `item` for every present response.
-void candidate_column(int nresp, const Quest& item, const double* theta, const ItemColumn& r, double* out,
-                      WorkerPool& pool) {
-    for_blocks(pool, nresp, [&](int begin, int end) {
-        for (int e = begin; e < end; ++e) {
-            const int x = response(r, e);
-            if (x < item.ncat)
-                out[e] = std::log(prob_calc(item, theta[e], x));
-        }
-    });
 }
 
 void keep_candidate(int nresp, const double* cand, double* col) {
@@ -60,10 +57,12 @@ bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, It
     cand_b.beta = b.beta - d;
     double* new_a = ll.cand_a.data();
     double* new_b = ll.cand_b.data();
-    candidate_column(nresp, cand_a, theta, ra, new_a, pool);
     // Every present response to b, those of examinees left out included,
     // so that b's column stays whole when the move is accepted.
-    candidate_column(nresp, cand_b, theta, rb, new_b, pool);
+    for_blocks(pool, nresp, [&](int begin, int end) {
+        candidate_terms(cand_a, theta, ra, new_a, begin, end);
+        candidate_terms(cand_b, theta, rb, new_b, begin, end);
+    });
     double l_cur = 0.0;
     double l_new = 0.0;
     for (int e = 0; e < nresp; ++e) {
@@ -82,6 +81,12 @@ bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, It
     return true;
 }
 
+double location_log_ratio(double beta, double beta_new, double l_cur, double l_new) {
+    const double q_cur = -(std::pow(beta, 2.0) * 0.5) / 10;
+    const double q_new = -(std::pow(beta_new, 2.0) * 0.5) / 10;
+    return ((q_new + l_new) - q_cur) - l_cur;
+}
+
 bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
                    WorkerPool& pool) {
     const double* cur = current_column(nresp, item, theta, r, ll, pool);
@@ -98,9 +103,7 @@ bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, do
         l_cur += cur[e];
         l_new += nw[e];
     }
-    const double q_cur = -(std::pow(item.beta, 2.0) * 0.5) / 10;
-    const double q_new = -(std::pow(beta_new, 2.0) * 0.5) / 10;
-    if (!metropolis_accept(((q_new + l_new) - q_cur) - l_cur))
+    if (!metropolis_accept(location_log_ratio(item.beta, beta_new, l_cur, l_new)))
         return false;
     item.beta = beta_new;
     keep_candidate(nresp, nw, loglik_column(ll, r.item));

@@ -22,9 +22,14 @@ struct ItemColumn {
 
 // gradex's paired location move: beta_a + d and beta_b - d, d = scale z,
 // normal(0, 10) prior on beta_a. Examinees whose response to a is missing
-// are left out. One rnorm, then one uniform. Returns whether it accepted.
+// are left out; the responses to b are then never missing (latent ratings).
+// One rnorm, then one uniform. Returns whether it accepted.
 bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, ItemColumn ra, ItemColumn rb,
                           double scale, ResponseLogLik& ll, WorkerPool& pool);
+
+// The log acceptance ratio of gradex-mc's location move from beta to
+// beta_new, given the log-likelihoods at both.
+double location_log_ratio(double beta, double beta_new, double l_cur, double l_new);
 
 // gradex-mc's location move: beta + scale z, normal(0, 10) prior.
 bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,

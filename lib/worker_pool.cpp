@@ -10,6 +10,9 @@ namespace {
 // thread first spins on the counter for about that long before it sleeps.
 constexpr int kSpins = 4000;
 
+// Fewer indices than this to a block are not worth waking a thread for.
+constexpr int kMinBlock = 16;
+
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -62,7 +65,7 @@ WorkerPool::~WorkerPool() {
 }
 
 void run_blocks(WorkerPool& pool, int n, void (*fn)(const void*, int, int), const void* ctx) {
-    const int blocks = std::min(pool.threads, n);
+    const int blocks = std::min(pool.threads, n / kMinBlock);
     if (blocks <= 1) {
         if (n > 0)
             fn(ctx, 0, n);

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "metropolis.hpp"
+#include "item_moves.hpp"
 #include "pcm.hpp"
-#include "random.hpp"
 
 namespace mixed {
 
@@ -22,15 +21,13 @@ double beta_log_ratio(int n, Quest item, double beta_new, const double* theta, c
         l_cur += std::log(prob_calc(item, theta[i], x));
         l_new += std::log(prob_calc(candidate, theta[i], x));
     }
-    const double q_cur = -(std::pow(item.beta, 2.0) * 0.5) / 10;
-    const double q_new = -(std::pow(beta_new, 2.0) * 0.5) / 10;
-    return ((q_new + l_new) - q_cur) - l_cur;
+    return location_log_ratio(item.beta, beta_new, l_cur, l_new);
 }
 
 void update_beta(int n, Quest& item, const double* theta, const int* responses) {
-    const double beta_new = rnorm() * 0.05 + item.beta;
-    if (metropolis_accept(beta_log_ratio(n, item, beta_new, theta, responses)))
-        item.beta = beta_new;
+    ResponseLogLik ll = make_response_loglik(n, 1);
+    WorkerPool serial;
+    location_move(n, item, theta, {responses, 1, 0}, 0.05, ll, serial);
 }
 
 }  // namespace mixed

@@ -61,8 +61,6 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     s.pool = std::make_shared<WorkerPool>();
     start_workers(*s.pool, 1);
 
-    s.column.assign(static_cast<std::size_t>(size.nresp), 0);
-    s.latent = make_latent_work(k);
     s.rater_work = make_rater_work(storage, s.items.data(), size.nquest);
     s.regression = make_regression_draw(size.drow, size.dcol);
     return s;

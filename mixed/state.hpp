@@ -7,7 +7,6 @@
 
 #include "command_line.hpp"
 #include "input.hpp"
-#include "latent_rating.hpp"
 #include "rater.hpp"
 #include "examinee_variates.hpp"
 #include "records.hpp"
@@ -31,8 +30,6 @@ struct SamplerState {
     hrm::Mat<int> latmat;
 
     // Work storage, made once.
-    std::vector<int> column;          // one item's responses, examinee order
-    hrm::LatentWork latent;           // scratch of the ideal-rating draw
     RaterWork rater_work;
     RegressionDraw regression;
 

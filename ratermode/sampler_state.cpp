@@ -83,9 +83,6 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     s.pool = std::make_shared<WorkerPool>();
     start_workers(*s.pool, 1);
 
-    s.latent = make_latent_work(K);
-    s.col_q.assign(static_cast<std::size_t>(size.nresp), 0);
-    s.col_last.assign(static_cast<std::size_t>(size.nresp), 0);
     s.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& c : s.cand_trans)
         c.Mat2(storage, K, K);

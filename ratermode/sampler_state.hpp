@@ -9,7 +9,6 @@
 #include "command_line.hpp"
 #include "data_file.hpp"
 #include "examinee_variates.hpp"
-#include "latent_rating.hpp"
 #include "rater_likelihood.hpp"
 #include "records.hpp"
 #include "response_loglik.hpp"
@@ -44,8 +43,6 @@ struct SamplerState {
     std::vector<int> moves_phi, moves_psi, moves_shift, moves_spread;
 
     // Work storage.
-    hrm::LatentWork latent;
-    std::vector<int> col_q, col_last;     // columns of latmat passed to the item steps
     std::vector<hrm::Mat<double>> cand_trans;  // candidate kernels of the rater moves, like trans
     std::vector<double> cand_phi, cand_psi;
     hrm::LogKernelTables rater_tables;  // a rater move's log kernel tables, one pair per mode
