@@ -40,6 +40,15 @@ const FamilyView kViews[] = {
     {"pop_mean", "population", "Population mean", "proficiency mean (logits)", "logits", false, kNone, false},
     {"pop_var", "population", "Population variance", "proficiency variance (logits squared)", "logits squared", false, kNone, false},
     {"theta", "population", "Proficiencies of the monitored examinees", "proficiency (logits)", "logits", false, 0.0, false},
+    // gradex-mc's regressions of the rater shifts and spreads on the rater covariates.
+    {"eta", "regression", "Rater-shift regression coefficients (eta)", "coefficient (score points per covariate unit)",
+     "score points", false, 0.0, false},
+    {"eta_var", "regression", "Rater-shift regression residual variance", "residual variance (score points squared)",
+     "score points squared", false, kNone, false},
+    {"tau", "regression", "Rater-spread regression coefficients (tau)", "coefficient (score points per covariate unit)",
+     "score points", false, 0.0, false},
+    {"tau_var", "regression", "Rater-spread regression residual variance", "residual variance (score points squared)",
+     "score points squared", false, kNone, false},
 };
 
 struct Section {
@@ -51,6 +60,7 @@ const Section kSections[] = {
     {"modes", "Modes"},
     {"items", "Items"},
     {"population", "Population"},
+    {"regression", "Rater regression"},
     {"other", "Other parameters"},
 };
 
@@ -191,6 +201,10 @@ void interval_sections(std::string& out, const ReportInput& in) {
         if (body.empty())
             continue;
         out += "<h2 id=\"" + std::string(s.anchor) + "\">" + s.heading + "</h2>\n";
+        if (std::string(s.anchor) == "regression")
+            out += "<p class=\"key\">Each sweep regresses the sampled rater shifts and spreads on the rater "
+                   "covariates. The residual variances absorb the posterior noise of the sampled values, so they are "
+                   "not the population spread of the raters (see docs/gradex-summary.md).</p>\n";
         out += "<div class=\"panels\">" + body + "</div>\n";
     }
 }
@@ -279,7 +293,7 @@ std::string report_page(const ReportInput& in) {
     out += "<title>" + escape(title) + "</title>\n<style>" + std::string(kStyle) + "</style></head><body>\n";
     out += "<h1>" + escape(title) + "</h1>\n";
     out += "<nav><a href=\"#warnings\">Warnings</a><a href=\"#table\">Summary table</a>";
-    for (const char* a : {"raters", "modes", "items", "population", "other"})
+    for (const char* a : {"raters", "modes", "items", "population", "regression", "other"})
         for (const ReportParam& p : in.params)
             if (std::string(view_of(family_of(p.name)).section) == a) {
                 out += "<a href=\"#" + std::string(a) + "\">" +

@@ -4,9 +4,9 @@
 # folders), checks that the page shows the numbers of --csv, and opens in
 # headless Chromium the page of the four chains, of one chain, of a chain cut
 # short by an interrupted run and of a run whose lone second-group rater is
-# constant (eight raters).
+# constant (eight raters), and the page of a gradex-mc run.
 set -euo pipefail
-gradex=$1 sim=$2 summary=$3 python=$4 here=$5 examples=$6
+gradex=$1 sim=$2 summary=$3 python=$4 here=$5 examples=$6 mixed=$7
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -46,4 +46,12 @@ read -r -a sim_words < eight/command.txt
 "$summary" --html constant.html eight/outputr > /dev/null
 grep -q '>constant ' constant.html
 
-"$python" "$here/browser_check.py" report.html one_chain.html interrupted.html constant.html
+# gradex-mc on its bundled example: the regression and the centred shifts.
+cp -r "$examples/mixed" mc
+read -r -a mc_words < mc/command.txt
+(cd mc && mkdir -p linout && "$mixed" "${mc_words[@]:1}" > /dev/null)
+"$summary" --csv mc.csv --html mixed.html mc/linout > /dev/null
+"$python" "$here/page_numbers.py" mixed.html mc.csv
+grep -q 'id="regression"' mixed.html
+
+"$python" "$here/browser_check.py" report.html one_chain.html interrupted.html constant.html mixed.html
