@@ -9,6 +9,10 @@
 namespace hrm {
 
 struct AutocorrWork {
+    std::vector<double> acov;  // reused from call to call
+    std::vector<double> acov_mean;
+    std::vector<double> chain_mean;
+    std::vector<double> rho;
     long size = 0;  // transform length, 0 before the first call
     double* in = nullptr;
     fftw_complex* out = nullptr;
@@ -32,7 +36,11 @@ void release(AutocorrWork& w) {
         fftw_destroy_plan(w.backward);
     fftw_free(w.in);
     fftw_free(w.out);
-    w = AutocorrWork{};
+    w.size = 0;
+    w.in = nullptr;
+    w.out = nullptr;
+    w.forward = nullptr;
+    w.backward = nullptr;
 }
 
 // The smallest length >= n with no prime factor above 5, as R's nextn
@@ -60,16 +68,16 @@ void prepare(AutocorrWork& w, long size) {
     w.backward = fftw_plan_dft_c2r_1d(static_cast<int>(size), w.out, w.in, FFTW_ESTIMATE);
 }
 
-long double mean_of(const double* x, long n) {
-    long double s = 0.0L;
+// The mean with a correcting second pass.
+double mean_of(const double* x, long n) {
+    double s = 0.0;
     for (long i = 0; i < n; ++i)
         s += x[i];
-    s /= static_cast<long double>(n);
-    // A second pass corrects the rounding of the first.
-    long double t = 0.0L;
+    s /= static_cast<double>(n);
+    double t = 0.0;
     for (long i = 0; i < n; ++i)
         t += x[i] - s;
-    return s + t / static_cast<long double>(n);
+    return s + t / static_cast<double>(n);
 }
 
 bool unusable(const double* const* chains, int m, long n) {
@@ -99,17 +107,17 @@ void autocovariance(const double* x, long n, std::vector<double>& acov, Autocorr
     acov.assign(static_cast<std::size_t>(n), 0.0);
     if (n < 2)
         return;
-    const long double mean = mean_of(x, n);
-    long double ss = 0.0L;
+    const double mean = mean_of(x, n);
+    double ss = 0.0;
     for (long i = 0; i < n; ++i)
         ss += (x[i] - mean) * (x[i] - mean);
-    const double var = static_cast<double>(ss / static_cast<long double>(n - 1));
+    const double var = ss / static_cast<double>(n - 1);
     if (var == 0.0)
         return;
     const long size = 2 * smooth_length(n);
     prepare(work, size);
     for (long i = 0; i < n; ++i)
-        work.in[i] = static_cast<double>(x[i] - mean);
+        work.in[i] = x[i] - mean;
     for (long i = n; i < size; ++i)
         work.in[i] = 0.0;
     fftw_execute_dft_r2c(work.forward, work.in, work.out);
@@ -130,14 +138,16 @@ void autocovariance(const double* x, long n, std::vector<double>& acov, Autocorr
 double effective_sample_size(const double* const* chains, int m, long n, AutocorrWork& work) {
     if (m < 1 || n < 3 || unusable(chains, m, n))
         return NAN;
-    std::vector<double> acov_mean(static_cast<std::size_t>(n), 0.0);
-    std::vector<double> acov;
-    std::vector<double> chain_mean(static_cast<std::size_t>(m));
+    std::vector<double>& acov_mean = work.acov_mean;
+    acov_mean.assign(static_cast<std::size_t>(n), 0.0);
+    std::vector<double>& acov = work.acov;
+    std::vector<double>& chain_mean = work.chain_mean;
+    chain_mean.resize(static_cast<std::size_t>(m));
     for (int j = 0; j < m; ++j) {
         autocovariance(chains[j], n, acov, work);
         for (long k = 0; k < n; ++k)
             acov_mean[static_cast<std::size_t>(k)] += acov[static_cast<std::size_t>(k)];
-        chain_mean[static_cast<std::size_t>(j)] = static_cast<double>(mean_of(chains[j], n));
+        chain_mean[static_cast<std::size_t>(j)] = mean_of(chains[j], n);
     }
     for (double& a : acov_mean)
         a /= m;
@@ -145,14 +155,15 @@ double effective_sample_size(const double* const* chains, int m, long n, Autocor
     const double mean_var = acov_mean[0] * nd / (nd - 1.0);
     double var_plus = mean_var * (nd - 1.0) / nd;
     if (m > 1) {
-        const long double grand = mean_of(chain_mean.data(), m);
-        long double ss = 0.0L;
+        const double grand = mean_of(chain_mean.data(), m);
+        double ss = 0.0;
         for (double c : chain_mean)
             ss += (c - grand) * (c - grand);
-        var_plus += static_cast<double>(ss / (m - 1));
+        var_plus += ss / (m - 1);
     }
     // rho[1 .. n]: the autocorrelations counted from 1, lag k at rho[k + 1].
-    std::vector<double> rho(static_cast<std::size_t>(n) + 3, 0.0);
+    std::vector<double>& rho = work.rho;
+    rho.assign(static_cast<std::size_t>(n) + 3, 0.0);
     auto acov_at = [&](long i) { return acov_mean[static_cast<std::size_t>(i - 1)]; };
     long t = 0;
     double even = 1.0;
@@ -185,10 +196,10 @@ double effective_sample_size(const double* const* chains, int m, long n, Autocor
     // The truncated sum over lags 0 .. max_t - 1 plus the first left out,
     // which lowers the variance for antithetic chains. With max_t = 0 the
     // sum is rho[1] alone.
-    long double sum = 0.0L;
+    double sum = 0.0;
     for (long i = 1; i <= (max_t == 0 ? 1 : max_t); ++i)
         sum += rho[static_cast<std::size_t>(i)];
-    double tau = -1.0 + 2.0 * static_cast<double>(sum) + rho[static_cast<std::size_t>(max_t + 1)];
+    double tau = -1.0 + 2.0 * sum + rho[static_cast<std::size_t>(max_t + 1)];
     const double total = static_cast<double>(m) * nd;
     const double bound = 1.0 / std::log10(total);
     if (tau < bound)

@@ -4,6 +4,8 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace hrm;
 
@@ -11,24 +13,64 @@ namespace summary {
 
 namespace {
 
-long double mean_ld(const double* x, long n) {
-    long double s = 0.0L;
+// The mean with R's correcting second pass, in double (agreement to far
+// better than 1e-6 without the cost of extended precision).
+double mean_of(const double* x, long n) {
+    double s = 0.0;
     for (long i = 0; i < n; ++i)
         s += x[i];
-    s /= static_cast<long double>(n);
-    long double t = 0.0L;
+    s /= static_cast<double>(n);
+    double t = 0.0;
     for (long i = 0; i < n; ++i)
         t += x[i] - s;
-    return s + t / static_cast<long double>(n);
+    return s + t / static_cast<double>(n);
 }
 
 // Sample variance, divisor n - 1.
 double variance(const double* x, long n) {
-    const long double m = mean_ld(x, n);
-    long double ss = 0.0L;
+    const double m = mean_of(x, n);
+    double ss = 0.0;
     for (long i = 0; i < n; ++i)
         ss += (x[i] - m) * (x[i] - m);
-    return static_cast<double>(ss / static_cast<long double>(n - 1));
+    return ss / static_cast<double>(n - 1);
+}
+
+// The draws in ascending order with their indices, by a radix sort of
+// their bits mapped to unsigned keys that order as the values do (-0 as 0).
+void sort_draws(const double* x, long n, std::vector<std::pair<double, long>>& order,
+                std::vector<std::pair<std::uint64_t, std::uint32_t>>& keys,
+                std::vector<std::pair<std::uint64_t, std::uint32_t>>& spare) {
+    keys.resize(static_cast<std::size_t>(n));
+    spare.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        const double v = x[i] == 0.0 ? 0.0 : x[i];
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        b = (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
+        keys[static_cast<std::size_t>(i)] = {b, static_cast<std::uint32_t>(i)};
+    }
+    std::vector<std::uint32_t> count(1 << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (const auto& k : keys)
+            ++count[(k.first >> shift) & 0xffff];
+        if (count[(keys[0].first >> shift) & 0xffff] == static_cast<std::uint32_t>(n))
+            continue;  // every key has this digit
+        std::uint32_t total = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = total;
+            total += here;
+        }
+        for (const auto& k : keys)
+            spare[count[(k.first >> shift) & 0xffff]++] = k;
+        keys.swap(spare);
+    }
+    order.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        const std::uint32_t at = keys[static_cast<std::size_t>(i)].second;
+        order[static_cast<std::size_t>(i)] = {x[at], static_cast<long>(at)};
+    }
 }
 
 bool constant_within_epsilon(const double* x, long n) {
@@ -94,12 +136,12 @@ double rhat_of(const std::vector<const double*>& cols, long n) {
     if (std::fabs(hi - lo) < DBL_EPSILON)
         return NAN;
     std::vector<double> means(static_cast<std::size_t>(m));
-    long double within = 0.0L;
+    double within = 0.0;
     for (int j = 0; j < m; ++j) {
-        means[static_cast<std::size_t>(j)] = static_cast<double>(mean_ld(cols[static_cast<std::size_t>(j)], n));
+        means[static_cast<std::size_t>(j)] = mean_of(cols[static_cast<std::size_t>(j)], n);
         within += variance(cols[static_cast<std::size_t>(j)], n);
     }
-    const double var_within = static_cast<double>(within / m);
+    const double var_within = within / m;
     const double var_between = static_cast<double>(n) * variance(means.data(), m);
     const double nd = static_cast<double>(n);
     return std::sqrt((var_between / var_within + nd - 1.0) / nd);
@@ -135,76 +177,127 @@ double median_sorted(const std::vector<double>& sorted) {
     const std::size_t half = (n + 1) / 2;
     if (n % 2 == 1)
         return sorted[half - 1];
-    const double pair[] = {sorted[half - 1], sorted[half]};
-    return static_cast<double>(mean_ld(pair, 2));
+    // R's mean of the two middle values, in extended precision as R sums:
+    // the exact midpoint, rounded once.
+    return static_cast<double>((static_cast<long double>(sorted[half - 1]) + sorted[half]) / 2.0L);
 }
 
-double split_rhat(const double* draws, int nchain, long ndraw) {
-    const SplitColumns s = split_columns(draws, nchain, ndraw);
-    return rhat_of(s.col, s.length);
-}
+namespace {
 
-void z_scale(const double* values, long count, std::vector<double>& z, MeasureWork& work) {
-    auto& order = work.order;
-    order.resize(static_cast<std::size_t>(count));
-    for (long i = 0; i < count; ++i)
-        order[static_cast<std::size_t>(i)] = {values[i], i};
-    std::sort(order.begin(), order.end());
+// Where draw i (chain after chain) sits in the split columns, or -1 for
+// the middle draw of an odd count, which the split leaves out.
+struct SplitIndex {
+    long ndraw;
+    long half;
+    long operator()(long i) const {
+        if (ndraw == 1)
+            return i;  // one draw a chain: the chains stay whole
+        const long chain = i / ndraw;
+        const long pos = i % ndraw;
+        if (pos < half)
+            return 2 * chain * half + pos;
+        if (pos >= ndraw - half)
+            return (2 * chain + 1) * half + pos - (ndraw - half);
+        return -1;
+    }
+};
+
+using Normal = boost::math::normal_distribution<double, boost::math::policies::policy<
+                                                            boost::math::policies::promote_double<false>>>;
+
+// Rank normalisation of the split columns from the draws in ascending
+// order (value, draw index): average ranks for ties among the kept draws,
+// then the normal quantile of (r - 3/8) / (S - 2 * 3/8 + 1).
+void z_from_order(const std::vector<std::pair<double, long>>& order, const std::vector<long>& split, long count,
+                  std::vector<double>& z) {
     z.resize(static_cast<std::size_t>(count));
-    const boost::math::normal_distribution<double> normal;
+    const Normal normal;
     const double c = 3.0 / 8.0;
     const double denom = static_cast<double>(count) - 2.0 * c + 1.0;
-    for (long i = 0; i < count;) {
-        long j = i + 1;
-        while (j < count && order[static_cast<std::size_t>(j)].first == order[static_cast<std::size_t>(i)].first)
+    const std::size_t n = order.size();
+    long rank0 = 0;  // kept draws ranked so far
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        long kept = 0;
+        while (j < n && order[j].first == order[i].first) {
+            kept += split[static_cast<std::size_t>(order[j].second)] >= 0 ? 1 : 0;
             ++j;
-        const double rank = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2.0;  // ties share the average
-        const double v = boost::math::quantile(normal, (rank - c) / denom);
-        for (long k = i; k < j; ++k)
-            z[static_cast<std::size_t>(order[static_cast<std::size_t>(k)].second)] = v;
+        }
+        if (kept > 0) {
+            const double rank = (static_cast<double>(rank0 + 1) + static_cast<double>(rank0 + kept)) / 2.0;
+            const double v = boost::math::quantile(normal, (rank - c) / denom);
+            for (std::size_t k = i; k < j; ++k) {
+                const long at = split[static_cast<std::size_t>(order[k].second)];
+                if (at >= 0)
+                    z[static_cast<std::size_t>(at)] = v;
+            }
+            rank0 += kept;
+        }
         i = j;
     }
 }
 
+}  // namespace
+
 Measures measure(const double* draws, int nchain, long ndraw, Probabilities probs, MeasureWork& work) {
     Measures out;
     const long n = static_cast<long>(nchain) * ndraw;
-    out.mean = static_cast<double>(mean_ld(draws, n));
+    out.mean = mean_of(draws, n);
     const bool finite = std::all_of(draws, draws + n, [](double v) { return std::isfinite(v); });
     if (!finite) {
         out.median = out.sd = out.mad = out.q_lo = out.q_hi = NAN;
         out.rhat = out.ess_bulk = out.ess_tail = out.mcse_mean = NAN;
         return out;
     }
-    work.sorted.assign(draws, draws + n);
-    std::sort(work.sorted.begin(), work.sorted.end());
+    // One sort gives the quantiles, the ranks of the draws and, merged from
+    // both sides of the median, the order of the folded draws.
+    auto& order = work.order;
+    sort_draws(draws, n, order, work.keys, work.spare);
+    work.sorted.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        work.sorted[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i)].first;
     out.median = median_sorted(work.sorted);
     out.sd = n > 1 ? std::sqrt(variance(draws, n)) : NAN;
     out.q_lo = quantile7(work.sorted, probs.lo);
     out.q_hi = quantile7(work.sorted, probs.hi);
 
-    // Folded draws |x - median|: their median gives mad, their ranks the tail R-hat.
-    work.fold.resize(static_cast<std::size_t>(n));
-    for (long i = 0; i < n; ++i)
-        work.fold[static_cast<std::size_t>(i)] = std::fabs(draws[i] - out.median);
-    std::vector<double>& fold_sorted = work.z;  // borrowed until the ranks need it
-    fold_sorted = work.fold;
-    std::sort(fold_sorted.begin(), fold_sorted.end());
-    out.mad = 1.4826 * median_sorted(fold_sorted);
-
-    std::vector<double> split;
-    std::vector<double> z;
     const SplitColumns s = split_columns(draws, nchain, ndraw);
+    // Each draw's place in the split columns, worked out once.
+    const SplitIndex place{ndraw, s.length};
+    std::vector<long>& split = work.split_place;
+    split.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        split[static_cast<std::size_t>(i)] = place(i);
     const long count = static_cast<long>(s.count) * s.length;
+    std::vector<double>& z = work.z;
+    std::vector<double>& buffer = work.fold;
 
-    gather(s, split);
-    z_scale(split.data(), count, z, work);
+    z_from_order(order, split, count, z);
     const double rhat_bulk = rhat_of(columns_of(z, s.count, s.length), s.length);
     out.ess_bulk = ess_of(z, s.count, s.length, work);
-    out.mcse_mean = out.sd / std::sqrt(ess_of(split, s.count, s.length, work));
+    gather(s, buffer);
+    out.mcse_mean = out.sd / std::sqrt(ess_of(buffer, s.count, s.length, work));
 
-    gather(split_columns(work.fold.data(), nchain, ndraw), split);
-    z_scale(split.data(), count, z, work);
+    // Folded draws |x - median| in ascending order: the draws at or below
+    // the median from the top down, merged with those above it.
+    const std::size_t below = static_cast<std::size_t>(
+        std::upper_bound(work.sorted.begin(), work.sorted.end(), out.median) - work.sorted.begin());
+    auto& folded = work.folded;
+    folded.clear();
+    folded.reserve(static_cast<std::size_t>(n));
+    std::size_t lo = below;      // next from below, going down
+    std::size_t hi = below;      // next from above, going up
+    while (lo > 0 || hi < order.size()) {
+        const bool take_lo = hi == order.size() ||
+                             (lo > 0 && std::fabs(order[lo - 1].first - out.median) <=
+                                            std::fabs(order[hi].first - out.median));
+        const auto& e = take_lo ? order[--lo] : order[hi++];
+        folded.emplace_back(std::fabs(e.first - out.median), e.second);
+    }
+    for (long i = 0; i < n; ++i)
+        work.sorted[static_cast<std::size_t>(i)] = folded[static_cast<std::size_t>(i)].first;
+    out.mad = 1.4826 * median_sorted(work.sorted);
+    z_from_order(folded, split, count, z);
     const double rhat_tail = rhat_of(columns_of(z, s.count, s.length), s.length);
     out.rhat = max_na(rhat_bulk, rhat_tail);
 
@@ -212,15 +305,19 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     if (constant_within_epsilon(draws, n)) {
         out.ess_tail = NAN;
     } else {
-        std::vector<double> indicator(static_cast<std::size_t>(n));
+        // The quantiles of the draws, from their order (work.sorted now holds the folded draws).
+        for (long i = 0; i < n; ++i)
+            work.sorted[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i)].first;
+        std::vector<double>& indicator = work.indicator;
+        indicator.resize(static_cast<std::size_t>(n));
         double ess[2];
         const double tails[2] = {0.05, 0.95};
         for (int k = 0; k < 2; ++k) {
             const double q = quantile7(work.sorted, tails[k]);
             for (long i = 0; i < n; ++i)
                 indicator[static_cast<std::size_t>(i)] = draws[i] <= q ? 1.0 : 0.0;
-            gather(split_columns(indicator.data(), nchain, ndraw), split);
-            ess[k] = ess_of(split, s.count, s.length, work);
+            gather(split_columns(indicator.data(), nchain, ndraw), buffer);
+            ess[k] = ess_of(buffer, s.count, s.length, work);
         }
         out.ess_tail = min_na(ess[0], ess[1]);
     }

@@ -5,6 +5,7 @@
 // package gives NA.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct MeasureWork {
     std::vector<double> fold;
     std::vector<double> z;
     std::vector<std::pair<double, long>> order;
+    std::vector<std::pair<double, long>> folded;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> spare;
+    std::vector<double> indicator;
+    std::vector<long> split_place;
 };
 
 // draws: nchain chains of ndraw draws each, chain after chain.
@@ -48,11 +54,4 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
 double quantile7(const std::vector<double>& sorted, double p);
 // The median as R computes it (the mean of the two middle values of an even count).
 double median_sorted(const std::vector<double>& sorted);
-// Split R-hat of the columns (2 per chain: each chain's first and second
-// half, the middle draw of an odd count left out) without rank normalisation.
-double split_rhat(const double* draws, int nchain, long ndraw);
-// The ranks of all values (ties averaged), mapped through the normal
-// quantile of (r - 3/8) / (S + 1/4), in the layout of the values.
-void z_scale(const double* values, long count, std::vector<double>& z, MeasureWork& work);
-
 }  // namespace summary
