@@ -1,10 +1,10 @@
 #include "lag.hpp"
 
 #include <cstdio>
-#include <iostream>
 #include <sstream>
 
 #include "cli.hpp"
+#include "text_io.hpp"
 
 using namespace hrm;
 
@@ -18,13 +18,23 @@ bool read_stream_int(const std::string& text, int& value) {
 }
 
 // The first whitespace-delimited word of standard input holds the lag;
-// formatted input of an int reads the same leading characters of it.
+// formatted input of an int reads the same leading characters of it. The
+// word is read by the token reader, so a word longer than any number (an
+// endless input) is refused as soon as it is seen.
 static int lag_from_standard_input(const char* program) {
     std::fputs("input autocorrelation lag     ", stdout);
     std::fflush(stdout);
-    std::string word;
-    if (!(std::cin >> word))
+    TokenFile in;
+    in.f = stdin;
+    const Token t = next_word(in);
+    in.f = nullptr;  // standard input stays open
+    if (t == Token::bad)
+        fail(program, kExitBadArgument,
+             "standard input: \"" + in.last + "\" is longer than " + std::to_string(kMaxTokenLength) +
+                 " characters (expected the autocorrelation lag)");
+    if (t != Token::ok)
         fail(program, kExitBadArgument, "standard input: ended before the autocorrelation lag was given");
+    const std::string& word = in.last;
     int lag = 0;
     if (!read_stream_int(word, lag)) {
         const std::size_t first = word[0] == '+' || word[0] == '-' ? 1 : 0;

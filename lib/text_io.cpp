@@ -27,13 +27,19 @@ void close_in(TokenFile& in) {
 
 static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// Reads the next whitespace-delimited token into in.last.
-static Token next_token(TokenFile& in) {
+Token next_word(TokenFile& in) {
     in.last.clear();
     int c = getc_unlocked(in.f);
     while (c != EOF && is_space(c))
         c = getc_unlocked(in.f);
     while (c != EOF && !is_space(c)) {
+        if (in.last.size() == kMaxTokenLength) {
+            // Refused as soon as it is too long, without reading the rest.
+            in.last.resize(kShownTokenStart);
+            in.last += "...";
+            ++in.tokens;
+            return Token::bad;
+        }
         in.last.push_back(static_cast<char>(c));
         c = getc_unlocked(in.f);
     }
@@ -45,10 +51,16 @@ static Token next_token(TokenFile& in) {
     return Token::ok;
 }
 
+// A NUL byte is no white space: a token that holds one is no number, though
+// the C conversions would stop at it.
+static bool holds_nul(const std::string& token) { return token.find('\0') != std::string::npos; }
+
 Token next_int(TokenFile& in, int& value) {
-    const Token t = next_token(in);
+    const Token t = next_word(in);
     if (t != Token::ok)
         return t;
+    if (holds_nul(in.last))
+        return Token::bad;
     const char* s = in.last.c_str();
     const char* digits = (*s == '+' || *s == '-') ? s + 1 : s;
     if (*digits < '0' || *digits > '9')
@@ -63,9 +75,11 @@ Token next_int(TokenFile& in, int& value) {
 }
 
 Token next_real(TokenFile& in, double& value) {
-    const Token t = next_token(in);
+    const Token t = next_word(in);
     if (t != Token::ok)
         return t;
+    if (holds_nul(in.last))
+        return Token::bad;
     const char* s = in.last.c_str();
     char* end = nullptr;
     const double v = std::strtod(s, &end);

@@ -2,6 +2,7 @@
 // output in the system's number format with write-failure detection.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,18 @@ struct TokenFile {
 };
 
 enum class Token { ok, end, bad, error };  // read, end of file, not a number, read error
+
+// No number needs more characters than this: a longer token is refused as
+// soon as it is seen, so that a file of one endless token (say a link to
+// /dev/zero) costs neither memory nor time. Its message shows its first
+// kShownTokenStart characters and "...".
+inline constexpr std::size_t kMaxTokenLength = 400;
+inline constexpr std::size_t kShownTokenStart = 40;
+
+// Next whitespace-delimited token into in.last (the six C white-space
+// characters separate tokens; NUL does not). Token::bad when it is longer
+// than kMaxTokenLength.
+Token next_word(TokenFile& in);
 
 // Opens path for reading; false (errno set) when it cannot be opened.
 bool open_in(TokenFile& in, const std::string& path);

@@ -254,6 +254,14 @@ TEST(chainvar_refused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
          "output/uhat.out: ended after 9 of 10 numbers (expected grid point 1, chain mean)"},
         {"word among draws", "2 3\n1 2 x 2\n2 2 2 2", {"0"}, "", 4,
          "output/uhat.out: number 5 (grid point 0, draw 2): \"x\" is not a decimal number"},
+        {"NUL inside a draw", std::string("2 3\n1 2 0\0junk 2\n2 2 2 2", 24), {"0"}, "", 4,
+         "output/uhat.out: number 5 (grid point 0, draw 2): \"0\\x00junk\" is not a decimal number"},
+        {"endless draw", "2 3\n1 2 " + std::string(100000, '5') + " 2\n2 2 2 2", {"0"}, "", 4,
+         "output/uhat.out: number 5 (grid point 0, draw 2): \"" + std::string(40, '5') +
+             "...\" is not a decimal number"},
+        {"typed endless word", kThreePoints, {}, std::string(100000, '9'), 2,
+         "standard input: \"" + std::string(40, '9') +
+             "...\" is longer than 400 characters (expected the autocorrelation lag)"},
         {"nan among draws", "2 3\n1 2 3 2\n2 nan 2 2", {"0"}, "", 4,
          "output/uhat.out: number 8 (grid point 1, draw 1): \"nan\" is not a decimal number"},
         {"draws beyond any memory", "2147483647 2147483647 1", {"0"}, "", 4,
@@ -406,6 +414,53 @@ TEST(chainvar_refused, LagMatricesBeyondTheAddressSpaceLimit) {
             EXPECT_EQ(read_file(run.output() / name), kEarlier) << name;
     }
     EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+}
+
+// Chains or a typed lag that never end (/dev/zero) are refused at their
+// first word, within a small part of a 1 GiB address space.
+TEST(chainvar_refused, EndlessInputIsRefusedAtOnce) {
+    std::string shown;
+    for (int i = 0; i < 40; ++i)
+        shown += "\\x00";
+    shown += "...";
+    const std::string limit =
+#ifndef GRADEX_SANITIZED
+        "ulimit -v 1048576; ";
+#else
+        "";
+#endif
+    struct Case {
+        const char* name;
+        bool endless_chains;
+        const char* redirect;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"chains", true, " 0", 4,
+         "output/uhat.out: number 1 (the number of grid points G): \"" + shown + "\" is not an integer"},
+        {"typed lag", false, " < /dev/zero", 2,
+         "standard input: \"" + shown + "\" is longer than 400 characters (expected the autocorrelation lag)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder run(kThreePoints);
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            write_file(run.output() / name, kEarlier);
+        if (c.endless_chains) {
+            fs::remove(run.output() / "uhat.out");
+            fs::create_symlink("/dev/zero", run.output() / "uhat.out");
+        }
+        const RunResult r = run_program(
+            run.dir.path, {"/bin/sh", "-c", limit + "exec '" + CHAINVAR_BIN + "'" + c.redirect});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "chainvar: " + c.message + "\n");
+        for (const char* name : {"tmp.out", "logvar.out", "var.out"})
+            EXPECT_EQ(read_file(run.output() / name), kEarlier) << name;
+    }
+#ifndef GRADEX_SANITIZED
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+#endif
 }
 
 TEST(chainvar_run, HelpAndVersionTouchNothing) {

@@ -1,7 +1,8 @@
 // The token reader behind every input file: the first byte chooses, bit by
 // bit, whether each token is read as an integer or as a real; the rest is
 // the file. An accepted integer is exactly what its token says; an accepted
-// real is finite; the reader always reaches the end.
+// real is finite and holds no NUL; no token grows past the length limit;
+// the reader always reaches the end.
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -44,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (t == Token::end || t == Token::error)
             break;
+        require(t != Token::ok || in.last.find('\0') == std::string::npos, "a number holds no NUL", in.last);
+        require(in.last.size() <= kMaxTokenLength, "a token is short", in.last.substr(0, 80));
         require(in.tokens == before + 1 && !in.last.empty(), "every token counts once", in.last);
         require(static_cast<std::size_t>(i) < size, "the reader ends", "");
     }

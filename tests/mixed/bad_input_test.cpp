@@ -83,6 +83,14 @@ std::vector<BadCase> cases() {
     c.push_back({"escape sequence as a label",
                  [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 3, "\x1b]0;x\x07"); }, kArgs, 4,
                  "s1MCQRX.txt: examinee 1, label: \"\\x1b]0;x\\x07\" is not an integer"});
+    c.push_back({"NUL inside a design entry",
+                 [](const fs::path& d) { replace_token(d / "s1designfull.txt", 2, std::string("1\0e9", 4)); }, kArgs,
+                 4, "s1designfull.txt: row 1, column 0: \"1\\x00e9\" is not a number"});
+    c.push_back({"NUL inside a rating",
+                 [](const fs::path& d) { replace_token(d / "cr.txt", 4, std::string("0\0", 2)); }, kArgs, 4,
+                 "cr.txt: examinee 0, item 1, rater 1: \"0\\x00\" is not an integer"});
+    c.push_back({"endless label", [](const fs::path& d) { replace_token(d / "s1MCQRX.txt", 3, std::string(5000, '7')); },
+                 kArgs, 4, "s1MCQRX.txt: examinee 1, label: \"" + std::string(40, '7') + "...\" is not an integer"});
     c.push_back({"answers end early", [](const fs::path& d) { drop_last_token(d / "s1MCQRX.txt"); }, kArgs, 4,
                  "s1MCQRX.txt: ended after 17 of 18 integers (examinee 5, multiple-choice item 1)"});
     c.push_back({"design entry not a number", [](const fs::path& d) { replace_token(d / "s1designfull.txt", 2, "one"); },
@@ -195,4 +203,30 @@ TEST(MixedBadInput, ClosedStandardStreams) {
         EXPECT_EQ(log.find("write failed"), std::string::npos) << log;
         EXPECT_EQ(log.rfind("Program started at ", 0), 0u) << log;
     }
+}
+
+// A ratings file that never ends (a link to /dev/zero) is refused at its
+// first token, within a small part of a 1 GiB address space.
+TEST(MixedBadInput, EndlessRatingsFileIsRefusedAtOnce) {
+    ScratchDir dir;
+    put_small_set(dir.path);
+    write_file(dir.path / "linout" / "theta.out", "earlier\n");
+    fs::remove(dir.path / "cr.txt");
+    fs::create_symlink("/dev/zero", dir.path / "cr.txt");
+    std::string command = std::string("exec '") + GRADEX_MC_BIN + "'";
+    for (const std::string& a : kArgs)
+        command += " " + a;
+#ifndef GRADEX_SANITIZED
+    command = "ulimit -v 1048576; " + command;
+#endif
+    const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command});
+    std::string shown;
+    for (int i = 0; i < 40; ++i)
+        shown += "\\x00";
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "gradex-mc: cr.txt: examinee 0, item 0, rater 0: \"" + shown + "...\" is not an integer\n");
+    EXPECT_EQ(out_file(dir.path, "theta.out"), "earlier\n");
+#ifndef GRADEX_SANITIZED
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+#endif
 }

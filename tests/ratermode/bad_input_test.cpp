@@ -92,6 +92,13 @@ std::vector<BadCase> bad_cases() {
          "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"x\" is not an integer"},
         {"escape sequence in scores", replace_token(ok, at, "\x1b[31m"), args, 4,
          "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"\\x1b[31m\" is not an integer"},
+        {"NUL inside a score", replace_token(ok, at, std::string("0\0junk", 6)), args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"0\\x00junk\" is not an integer"},
+        {"token starting with NUL", replace_token(ok, at, std::string("\0" "1", 2)), args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"\\x001\" is not an integer"},
+        {"endless token", replace_token(ok, at, std::string(100000, '1')), args, 4,
+         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"" + std::string(40, '1') +
+             "...\" is not an integer"},
         {"newline in the file name", "", with(args, 0, "da\nta.txt"), 3,
          "gradex: da\\nta.txt: cannot open: No such file or directory"},
         {"decimal in mode codes", replace_token(ok, block + at, "1.0"), args, 4,
@@ -203,6 +210,42 @@ TEST(RatermodeBadInput, ClosedStandardStreams) {
         EXPECT_EQ(log.find("write failed"), std::string::npos) << log;
         EXPECT_EQ(log.rfind("Program started at ", 0), 0u) << log;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "\x00" forty times and "...": the start of a token of NUL bytes.
+std::string shown_nul_token() {
+    std::string s;
+    for (int i = 0; i < 40; ++i)
+        s += "\\x00";
+    return s + "...";
+}
+
+// A data file that never ends (a link to /dev/zero) is refused at its first
+// token, within a small part of a 1 GiB address space.
+TEST(RatermodeBadInput, EndlessDataFileIsRefusedAtOnce) {
+    const Fixture f = small();
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path / "outputr");
+    write_file(dir.path / "outputr" / "theta.out", "earlier\n");
+    std::filesystem::create_symlink("/dev/zero", dir.path / "data.txt");
+    std::string command = std::string("exec '") + GRADEX_BIN + "'";
+    for (const std::string& a : f.args())
+        command += " " + a;
+#ifndef GRADEX_SANITIZED
+    command = "ulimit -v 1048576; " + command;
+#endif
+    const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "gradex: data.txt: block 1 (scores), examinee 0, item 0, rater 0: \"" + shown_nul_token() +
+                         "\" is not an integer\n");
+    EXPECT_EQ(read_file(dir.path / "outputr" / "theta.out"), "earlier\n");
+#ifndef GRADEX_SANITIZED
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+#endif
 }
 
 }  // namespace

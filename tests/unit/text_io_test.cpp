@@ -53,6 +53,20 @@ TEST(TokenFile, IntegersRealsAndPositions) {
     EXPECT_EQ(next_real(in, r), Token::end);
     close_in(in);
 
+    // NUL is no white space and no part of a number; a token longer than
+    // any number is refused when its limit is reached, the rest unread.
+    write_file(dir.path / "n.txt", std::string("0\0junk \0 1.5\0 ", 14) + std::string(5000, '7') + " 8");
+    ASSERT_TRUE(open_in(in, (dir.path / "n.txt").string()));
+    EXPECT_EQ(next_int(in, v), Token::bad);
+    EXPECT_EQ(in.last, std::string("0\0junk", 6));
+    EXPECT_EQ(next_int(in, v), Token::bad);
+    EXPECT_EQ(next_real(in, r), Token::bad);
+    EXPECT_EQ(next_int(in, v), Token::bad);
+    EXPECT_EQ(in.last, std::string(kShownTokenStart, '7') + "...");
+    EXPECT_EQ(in.tokens, 4);
+    EXPECT_EQ(std::ftell(in.f), 14 + static_cast<long>(kMaxTokenLength) + 1);
+    close_in(in);
+
     EXPECT_FALSE(open_in(in, (dir.path / "missing.txt").string()));
     // A directory opens but cannot be read.
     if (open_in(in, dir.path.string())) {
