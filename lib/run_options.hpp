@@ -15,12 +15,16 @@
 namespace hrm {
 
 // What the options of one run set. An empty field: the option was not given.
+// The most threads --threads takes.
+inline constexpr int kMaxThreads = 256;
+
 struct RunOptions {
     std::optional<std::int64_t> seed;    // --seed N: the generator's 48-bit start state
     std::optional<int> chain;            // --chain K: start K * 2^40 draws into the seed's stream
     std::optional<std::string> out_dir;  // --out DIR: folder of the run's files
     std::optional<int> scores_burnin;    // --scores B: every examinee's score after B sweeps
     bool quiet = false;                  // --quiet: no progress line
+    std::optional<int> threads;          // --threads N: threads of the examinee-by-examinee work
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -40,7 +44,6 @@ struct OptionSpec {
 };
 
 // The options both estimators take. Later options are entries like these:
-//   {"--threads", "N", &RunOptions::threads, 1, 256, "..."}   (std::optional<int> threads)
 //   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
 inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--seed", "N", &RunOptions::seed, 0, static_cast<std::int64_t>(kLcgModulusMask),
@@ -51,6 +54,8 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--scores", "B", &RunOptions::scores_burnin, 0, 2147483646,
      "write scores.out: every examinee's posterior mean and sd after B burn-in sweeps"},
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
+    {"--threads", "N", &RunOptions::threads, 1, kMaxThreads,
+     "share each sweep's examinee work among N threads (1..256); the draws are the same for every N"},
 };
 
 struct ParsedOptions {

@@ -54,6 +54,12 @@ void start_workers(WorkerPool& pool, int threads) {
         pool.workers.emplace_back(worker_loop, &pool, t);
 }
 
+std::shared_ptr<WorkerPool> make_worker_pool(int threads) {
+    auto pool = std::make_shared<WorkerPool>();
+    start_workers(*pool, threads);
+    return pool;
+}
+
 WorkerPool::~WorkerPool() {
     if (workers.empty())
         return;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct WorkerPool {
 
 // Starts threads - 1 workers (none for 1).
 void start_workers(WorkerPool& pool, int threads);
+
+// A started pool of `threads` threads, to be held by a sampler state.
+std::shared_ptr<WorkerPool> make_worker_pool(int threads);
 
 // Block b of n indices split into `blocks` blocks: [begin, end).
 inline int block_begin(int n, int blocks, int b) {

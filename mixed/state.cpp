@@ -58,8 +58,7 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     s.loglik = make_response_loglik(size.nresp, size.nitem);
     for (int r = 0; r < size.drow; ++r)
         s.rated_rows.push_back(make_rated_rows(data.rater_ratings[r], size.ncat.data()));
-    s.pool = std::make_shared<WorkerPool>();
-    start_workers(*s.pool, 1);
+    s.pool = make_worker_pool(1);  // a run with --threads N replaces it
 
     s.rater_work = make_rater_work(storage, s.items.data(), size.nquest);
     s.regression = make_regression_draw(size.drow, size.dcol);

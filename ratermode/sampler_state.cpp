@@ -80,8 +80,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     s.loglik = make_response_loglik(size.nresp, nq);
     for (int k = 0; k < nr; ++k)
         s.rated_rows.push_back(make_rated_rows(s.rater_ratings[k], size.ncat.data()));
-    s.pool = std::make_shared<WorkerPool>();
-    start_workers(*s.pool, 1);
+    s.pool = make_worker_pool(1);  // a run with --threads N replaces it
 
     s.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& c : s.cand_trans)

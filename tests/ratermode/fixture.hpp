@@ -14,6 +14,8 @@ struct Fixture {
     // Examinees r with r % unscored_every == unscored_phase get no score on item 0.
     int unscored_every = 11;
     int unscored_phase = 5;
+    // Mode codes given: 1..used_modes (0: all nmode); modes above are unused.
+    int used_modes = 0;
 
     int nquest() const { return static_cast<int>(ncat.size()); }
     bool scored(int r, int q, int k) const {
@@ -22,7 +24,7 @@ struct Fixture {
         return k == (r + q) % nrater || k == (r + q + 3) % nrater;
     }
     int score(int r, int q, int k) const { return scored(r, q, k) ? (r * 7 + q * 3 + k) % ncat[q] : ncat[q]; }
-    int mode(int q, int k) const { return 1 + (q + k) % nmode; }
+    int mode(int q, int k) const { return 1 + (q + k) % (used_modes > 0 ? used_modes : nmode); }
 
     // The data file: the score block, then the mode code block.
     std::string data() const {
