@@ -208,12 +208,28 @@ using Normal = boost::math::normal_distribution<double, boost::math::policies::p
 // Rank normalisation of the split columns from the draws in ascending
 // order (value, draw index): average ranks for ties among the kept draws,
 // then the normal quantile of (r - 3/8) / (S - 2 * 3/8 + 1).
+// The normal quantile of every whole rank 1 .. count, kept while the count
+// stays the same (it does for every parameter of a chain set).
+const std::vector<double>& z_of_whole_ranks(long count, MeasureWork& work) {
+    if (static_cast<long>(work.z_table.size()) != count) {
+        const Normal normal;
+        const double c = 3.0 / 8.0;
+        const double denom = static_cast<double>(count) - 2.0 * c + 1.0;
+        work.z_table.resize(static_cast<std::size_t>(count));
+        for (long r = 1; r <= count; ++r)
+            work.z_table[static_cast<std::size_t>(r - 1)] =
+                boost::math::quantile(normal, (static_cast<double>(r) - c) / denom);
+    }
+    return work.z_table;
+}
+
 void z_from_order(const std::vector<std::pair<double, long>>& order, const std::vector<long>& split, long count,
-                  std::vector<double>& z) {
+                  std::vector<double>& z, MeasureWork& work) {
     z.resize(static_cast<std::size_t>(count));
     const Normal normal;
     const double c = 3.0 / 8.0;
     const double denom = static_cast<double>(count) - 2.0 * c + 1.0;
+    const std::vector<double>& whole = z_of_whole_ranks(count, work);
     const std::size_t n = order.size();
     long rank0 = 0;  // kept draws ranked so far
     for (std::size_t i = 0; i < n;) {
@@ -225,7 +241,8 @@ void z_from_order(const std::vector<std::pair<double, long>>& order, const std::
         }
         if (kept > 0) {
             const double rank = (static_cast<double>(rank0 + 1) + static_cast<double>(rank0 + kept)) / 2.0;
-            const double v = boost::math::quantile(normal, (rank - c) / denom);
+            const double v = kept % 2 == 1 ? whole[static_cast<std::size_t>(rank) - 1]
+                                           : boost::math::quantile(normal, (rank - c) / denom);
             for (std::size_t k = i; k < j; ++k) {
                 const long at = split[static_cast<std::size_t>(order[k].second)];
                 if (at >= 0)
@@ -272,7 +289,7 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     std::vector<double>& z = work.z;
     std::vector<double>& buffer = work.fold;
 
-    z_from_order(order, split, count, z);
+    z_from_order(order, split, count, z, work);
     const double rhat_bulk = rhat_of(columns_of(z, s.count, s.length), s.length);
     out.ess_bulk = ess_of(z, s.count, s.length, work);
     gather(s, buffer);
@@ -297,7 +314,7 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     for (long i = 0; i < n; ++i)
         work.sorted[static_cast<std::size_t>(i)] = folded[static_cast<std::size_t>(i)].first;
     out.mad = 1.4826 * median_sorted(work.sorted);
-    z_from_order(folded, split, count, z);
+    z_from_order(folded, split, count, z, work);
     const double rhat_tail = rhat_of(columns_of(z, s.count, s.length), s.length);
     out.rhat = max_na(rhat_bulk, rhat_tail);
 

@@ -43,6 +43,7 @@ struct MeasureWork {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> spare;
     std::vector<double> indicator;
     std::vector<long> split_place;
+    std::vector<double> z_table;  // normal quantiles of the whole ranks
 };
 
 // draws: nchain chains of ndraw draws each, chain after chain.

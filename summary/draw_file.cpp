@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "cli.hpp"
@@ -90,6 +91,11 @@ bool next_line(LineReader& r, const char*& first, const char*& last) {
     }
 }
 
+bool parses_whole(const char* t, const char* e, double& v) {
+    const auto res = std::from_chars(t, e, v);
+    return res.ec == std::errc() && res.ptr == e;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 int count_values(const char* p, const char* e) {
@@ -104,6 +110,57 @@ int count_values(const char* p, const char* e) {
             ++p;
     }
     return n;
+}
+
+// The decimals that the estimators write (%g with 6 significant digits)
+// read exactly with one correctly rounded operation when the digits fit in
+// 53 bits and the power of ten is exact (|exponent| <= 22). Anything else
+// (more digits, nan, inf, a bad token) goes to std::from_chars.
+bool fast_decimal(const char* p, const char* e, double& v) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int exponent = 0;
+    while (p < e && *p >= '0' && *p <= '9') {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        ++digits;
+    }
+    if (p < e && *p == '.') {
+        ++p;
+        while (p < e && *p >= '0' && *p <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            ++digits;
+            --exponent;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    if (p < e && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool minus = p < e && *p == '-';
+        if (p < e && (*p == '-' || *p == '+'))
+            ++p;
+        int x = 0;
+        int xdigits = 0;
+        while (p < e && *p >= '0' && *p <= '9' && xdigits < 4) {
+            x = x * 10 + (*p++ - '0');
+            ++xdigits;
+        }
+        if (xdigits == 0)
+            return false;
+        exponent += minus ? -x : x;
+    }
+    if (p != e || exponent < -22 || exponent > 22)
+        return false;
+    const double m = static_cast<double>(mantissa);  // exact: at most 15 digits
+    v = exponent >= 0 ? m * kPow10[exponent] : m / kPow10[-exponent];
+    if (negative)
+        v = -v;
+    return true;
 }
 
 std::string read_error(const std::string& path, int e) { return path + ": cannot read: " + std::strerror(e); }
@@ -179,8 +236,7 @@ int parse_draw_file(const std::string& path, const FileColumns& columns, KeptSwe
             while (p < last && !is_blank(*p))
                 ++p;
             double v = 0.0;
-            const auto res = std::from_chars(t, p, v);
-            if (res.ec != std::errc() || res.ptr != p) {
+            if (!fast_decimal(t, p, v) && !parses_whole(t, p, v)) {
                 message = path + ": line " + std::to_string(line + 1) + ", column " + std::to_string(j + 1) + ": \"" +
                           std::string(t, p) + "\" is not a number";
                 status = kExitInputData;

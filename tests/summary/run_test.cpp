@@ -164,6 +164,34 @@ TEST(SummaryRun, BurnAndThinChooseTheKeptSweeps) {
         EXPECT_EQ(split_on(d[static_cast<std::size_t>(i) + 1], ',')[3], split_on(theta[10 + 7 * i], ' ')[0]);
 }
 
+// Every form %g writes, and longer ones, read as strtod reads them.
+TEST(SummaryRun, NumbersReadExactlyAsStrtod) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{.sweeps = 4}, 1);
+    const std::vector<std::string> tokens = {"1e-07", "-0",       "123456",   "0.000123457", "-1.5e+22",
+                                             "9.99999e-23", "0.1", "2.718281828459045", "1.7976931348623157e308",
+                                             "4.9e-324",    "12345678901234567890", "-3.25"};
+    std::string theta;
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t k = 0; k < 5; ++k)
+            theta += (k ? " " : "") + tokens[(i * 5 + k) % tokens.size()];
+        theta += "\n";
+    }
+    write_file(tmp.path / "c0/theta.out", theta);
+    const RunResult r = summary_run(tmp.path, {"--burn", "0", "--draws-csv", "d.csv", "c0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> d = split_lines(read_file(tmp.path / "d.csv"));
+    ASSERT_EQ(d.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t k = 0; k < 5; ++k) {
+            const std::string& t = tokens[(i * 5 + k) % tokens.size()];
+            const double got = std::strtod(split_on(d[i + 1], ',')[3 + k].c_str(), nullptr);
+            const double want = std::strtod(t.c_str(), nullptr);
+            EXPECT_EQ(std::signbit(got), std::signbit(want)) << t;
+            EXPECT_EQ(got, want) << t;
+        }
+}
+
 TEST(SummaryRun, MixedChainsGetCentredShiftsAndRegressionNames) {
     ScratchDir tmp;
     write_mixed(tmp.path / "a", 30, 5);
