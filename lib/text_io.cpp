@@ -43,7 +43,9 @@ Token next_word(TokenFile& in) {
         in.last.push_back(static_cast<char>(c));
         c = getc_unlocked(in.f);
     }
-    if (std::ferror(in.f))
+    // A read error makes getc return EOF, so only a token ended by EOF can
+    // have met one.
+    if (c == EOF && std::ferror(in.f))
         return Token::error;
     if (in.last.empty())
         return Token::end;
@@ -59,10 +61,25 @@ Token next_int(TokenFile& in, int& value) {
     const Token t = next_word(in);
     if (t != Token::ok)
         return t;
+    const char* s = in.last.c_str();
+    const std::size_t n = in.last.size();
+    const std::size_t sign = (*s == '+' || *s == '-') ? 1 : 0;
+    // Up to 9 digits cannot leave int: read them here, as strtol would; any
+    // other character (a NUL included) makes the token bad.
+    if (n > sign && n - sign <= 9) {
+        int v = 0;
+        for (std::size_t i = sign; i < n; ++i) {
+            const char c = s[i];
+            if (c < '0' || c > '9')
+                return Token::bad;
+            v = v * 10 + (c - '0');
+        }
+        value = *s == '-' ? -v : v;
+        return Token::ok;
+    }
     if (holds_nul(in.last))
         return Token::bad;
-    const char* s = in.last.c_str();
-    const char* digits = (*s == '+' || *s == '-') ? s + 1 : s;
+    const char* digits = s + sign;
     if (*digits < '0' || *digits > '9')
         return Token::bad;
     char* end = nullptr;
