@@ -25,13 +25,14 @@ int draw_latent(const Quest& item, double theta, const ScoringTables& t, int a, 
     double* W = w.weight.data();
     double* C = w.cum.data();
     pcm(item, theta, P);
-    const int b = t.first[a];
-    const int f = t.first[a + 1];
+    const long* at = t.at.data() + t.first[a];
+    const int nat = t.first[a + 1] - t.first[a];
     double S = 0.0;
     for (int c = 0; c < ncat; ++c) {
+        const double* row = t.norm.data() + c * K;
         double wc = 1.0;
-        for (int i = b; i < f; ++i)
-            wc *= t.norm[static_cast<std::size_t>(t.table[i]) * K * K + c * K + t.score[i]];
+        for (int i = 0; i < nat; ++i)
+            wc *= row[at[i]];
         wc *= P[c];
         W[c] = wc;
         S += wc;

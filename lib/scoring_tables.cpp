@@ -13,18 +13,17 @@ ScoringTables make_scoring_tables(int maxncat, int nkernels) {
 }
 
 void add_scoring(ScoringTables& t, int kernel, int ncat, int x) {
-    int& at = t.table_at[static_cast<std::size_t>(kernel) * (t.maxncat + 1) + ncat];
-    if (at < 0) {
-        at = static_cast<int>(t.kernel_of.size());
+    int& slot = t.table_at[static_cast<std::size_t>(kernel) * (t.maxncat + 1) + ncat];
+    if (slot < 0) {
+        slot = static_cast<int>(t.kernel_of.size());
         t.kernel_of.push_back(kernel);
         t.ncat_of.push_back(ncat);
         t.norm.resize(t.norm.size() + static_cast<std::size_t>(t.maxncat) * t.maxncat, 0.0);
     }
-    t.table.push_back(at);
-    t.score.push_back(x);
+    t.at.push_back(static_cast<long>(slot) * t.maxncat * t.maxncat + x);
 }
 
-void end_answer(ScoringTables& t) { t.first.push_back(static_cast<int>(t.table.size())); }
+void end_answer(ScoringTables& t) { t.first.push_back(static_cast<int>(t.at.size())); }
 
 void fill_scoring_tables(ScoringTables& t, const Mat<double>* kernels) {
     const int K = t.maxncat;

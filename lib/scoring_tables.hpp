@@ -18,10 +18,11 @@ struct ScoringTables {
     int maxncat = 0;
     // Answer a = e * nlatent + q: entries [first[a], first[a + 1]).
     std::vector<int> first;
-    std::vector<int> table;   // entry: its table
-    std::vector<int> score;   // entry: the rating x
+    // Entry: where its column x of its table t starts in norm,
+    // t * maxncat * maxncat + x (row c is maxncat further on per row).
+    std::vector<long> at;
     // Table t: kernel kernel_of[t] over ncat_of[t] categories, a
-    // maxncat x maxncat block of norm.
+    // maxncat x maxncat block of norm, row c at c * maxncat.
     std::vector<int> kernel_of, ncat_of;
     std::vector<double> norm;
     std::vector<int> table_at;  // kernel * (maxncat + 1) + ncat -> table, -1 when unused
