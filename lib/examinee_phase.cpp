@@ -59,23 +59,27 @@ void one_examinee(const ExamineeModel& m, const ScoringTables& t, const Examinee
     // The proficiency move. The current side of a latent item is the
     // probability the draw just computed at th (prob_calc gives pcm's very
     // entry); of another item, the value the item moves left.
+    const long nresp = ll.nresp;
+    double* carried = ll.value.data() + e;  // item i's entry at i * nresp
+    const char* valid = ll.valid.data();
+    double* l_cur = w.l_cur.data();
     for (int i = 0; i < m.nitem; ++i) {
         const Quest& item = m.items[i];
         if (row[i] == item.ncat)
             continue;
         if (i < m.nlatent)
-            w.l_cur[i] = std::log(w.p_drawn[i]);
-        else if (ll.valid[i])
-            w.l_cur[i] = loglik_column(ll, i)[e];
+            l_cur[i] = std::log(w.p_drawn[i]);
+        else if (valid[i])
+            l_cur[i] = carried[i * nresp];
         else
-            w.l_cur[i] = std::log(prob_calc(item, th, row[i]));
+            l_cur[i] = std::log(prob_calc(item, th, row[i]));
     }
     const bool accepted = proficiency_move(m.nitem, m.items, theta[e], m.pop_mean, m.pop_var, row, m.theta_scale,
-                                           v.z_theta[e], v.u_theta[e], w.l_cur.data(), w.l_new.data());
-    const std::vector<double>& keep = accepted ? w.l_new : w.l_cur;
+                                           v.z_theta[e], v.u_theta[e], l_cur, w.l_new.data());
+    const double* keep = accepted ? w.l_new.data() : l_cur;
     for (int i = 0; i < m.nitem; ++i)
         if (row[i] != m.items[i].ncat)
-            loglik_column(ll, i)[e] = keep[i];
+            carried[i * nresp] = keep[i];
 }
 
 }  // namespace

@@ -29,22 +29,6 @@ void pcm(Quest q, double theta, double* prob) {
         prob[k] = prob[k] / total;
 }
 
-double prob_calc(Quest q, double theta, int k) {
-    // The same operations as pcm, keeping only entry k.
-    const double d = theta - q.beta;
-    double c = 0.0;
-    double total = 1.0;
-    double wk = 1.0;
-    for (int h = 1; h < q.ncat; ++h) {
-        c += q.gamma[h - 1];
-        const double w = std::exp(d * h - c);
-        total += w;
-        if (h == k)
-            wk = w;
-    }
-    return wk / total;
-}
-
 double lognorm_dens(double x, double mu, double sigma) {
     const double s2 = sigma * sigma;
     const double d = std::log(x) - mu;
