@@ -2,9 +2,9 @@
 """Opens report pages in headless Chromium and checks that they render.
 
 For each page: no console error, no uncaught exception and no network
-request other than the page itself, and every picture (each <svg> with a
-plot area) has a share of non-background pixels in its plot area in the
-screenshot. Speaks the DevTools protocol over the pipe Chromium opens with
+request other than the page itself, every picture (each <svg> with a plot
+area) has a share of non-background pixels in its plot area in the
+screenshot, and the page prints (to an A4 PDF). Speaks the DevTools protocol over the pipe Chromium opens with
 --remote-debugging-pipe (file descriptors 3 and 4, messages ended by a NUL
 byte), so it needs only Python's standard library. Decodes the PNG
 screenshots with zlib.
@@ -307,6 +307,13 @@ def check_page(browser, page, args):
     if empty:
         failures.append("%d of %d pictures look blank: %s" % (len(empty), len(plots), "; ".join(empty[:10])))
 
+    # Printing: the print layout renders to a PDF of one or more pages.
+    pdf = base64.b64decode(browser.send("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69},
+                                        session=session, timeout=120)["data"])
+    pages = pdf.count(b"/Type /Page") - pdf.count(b"/Type /Pages")
+    if not pdf.startswith(b"%PDF") or pages < 1:
+        failures.append("printing gave no pages")
+
     if args.screenshot:
         height = min(layout["height"] - args.screenshot_top, args.screenshot_height)
         shot = browser.send("Page.captureScreenshot",
@@ -317,7 +324,7 @@ def check_page(browser, page, args):
         pathlib.Path(args.screenshot).write_bytes(base64.b64decode(shot["data"]))
     browser.send("Target.closeTarget", {"targetId": target})
     size = os.path.getsize(page)
-    line = "%s: %d pictures, %.2f MB" % (page, len(plots), size / 1e6)
+    line = "%s: %d pictures, %.2f MB, %d printed pages" % (page, len(plots), size / 1e6, pages)
     if args.timing:
         line += ", load event %.2f s, painted %.2f s after navigation" % (loaded - started, painted - started)
     print(line)
