@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
         put_line(out.screen, w);
     const summary::ScoreTable scores = summary::pool_scores(score_chains);
     if (out.html.f != nullptr)
-        summary::write_report(out.html, chains, table, warnings, score_chains.empty() ? nullptr : &scores);
+        summary::write_report(out.html, chains, table, warnings, score_chains.empty() ? nullptr : &scores,
+                              options.read.threads);
     if (out.scores.f != nullptr) {
         write_scores(out.scores, scores);
         put_all(out.screen, "EAP reliability: ");

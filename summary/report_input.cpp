@@ -9,6 +9,7 @@
 #include "report_page.hpp"
 #include "report_stats.hpp"
 #include "warnings.hpp"
+#include "worker_pool.hpp"
 
 namespace summary {
 
@@ -40,7 +41,7 @@ bool chains_have_scores(const std::vector<std::string>& dirs) {
 }
 
 void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable& table,
-                  const std::vector<std::string>& warnings, const ScoreTable* scores) {
+                  const std::vector<std::string>& warnings, const ScoreTable* scores, int threads) {
     report::ReportInput in;
     in.run.estimator = estimator_program(chains.estimator);
     in.run.chains = chains.dirs;
@@ -60,7 +61,6 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
     const Targets targets;  // the thresholds of the printed warnings
     const long nrater = std::count_if(chains.params.begin(), chains.params.end(),
                                       [](const Parameter& p) { return p.family == "phi" && !p.derived; });
-    std::vector<double> pooled;
     for (std::size_t p = 0; p < chains.nparam() && p < table.rows.size(); ++p) {
         const SummaryRow& row = table.rows[p];
         const Measures& m = row.m;
@@ -71,11 +71,6 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         par.q_lo = m.q_lo;
         par.median = m.median;
         par.q_hi = m.q_hi;
-        // The quartiles as the table's quantiles are computed (NA when a draw is not finite).
-        pooled = report::pooled_finite(par.chains);
-        const bool all_finite = pooled.size() == static_cast<std::size_t>(chains.nchain) * chains.ndraw;
-        par.q25 = all_finite ? report::quantile7_select(pooled, 0.25) : std::nan("");
-        par.q75 = all_finite ? report::quantile7_select(pooled, 0.75) : std::nan("");
         par.rhat = m.rhat;
         par.ess_bulk = m.ess_bulk;
         par.ess_tail = m.ess_tail;
@@ -85,6 +80,20 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         in.table.rows.push_back({row.variable, row_values(row), par.rhat_warn || par.ess_warn});
         in.params.push_back(std::move(par));
     }
+    // The quartiles as the table's quantiles are computed (NA when a draw is
+    // not finite), parameters on worker threads.
+    in.threads = std::max(1, threads);
+    hrm::WorkerPool pool;
+    hrm::start_workers(pool, std::min(in.threads, std::max(1, static_cast<int>(in.params.size()))));
+    hrm::for_blocks(pool, static_cast<int>(in.params.size()), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            report::ReportParam& par = in.params[static_cast<std::size_t>(i)];
+            std::vector<double> pooled = report::pooled_finite(par.chains);
+            const bool all_finite = pooled.size() == static_cast<std::size_t>(chains.nchain) * chains.ndraw;
+            par.q25 = all_finite ? report::quantile7_select(pooled, 0.25) : std::nan("");
+            par.q75 = all_finite ? report::quantile7_select(pooled, 0.75) : std::nan("");
+        }
+    });
 
     report::ReportScores score_records;
     if (scores != nullptr) {

@@ -18,8 +18,8 @@ namespace summary {
 bool chains_have_scores(const std::vector<std::string>& dirs);
 
 // Writes the whole page to out. The warnings are the lines printed after the
-// table; scores may be null.
+// table; scores may be null; threads parameters are drawn at once.
 void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable& table,
-                  const std::vector<std::string>& warnings, const ScoreTable* scores);
+                  const std::vector<std::string>& warnings, const ScoreTable* scores, int threads);
 
 }  // namespace summary

@@ -8,6 +8,7 @@
 #include "report_escape.hpp"
 #include "svg_palette.hpp"
 #include "svg_plots.hpp"
+#include "worker_pool.hpp"
 
 namespace report {
 
@@ -225,6 +226,8 @@ std::string trace_title(const ReportParam& p) {
     return t;
 }
 
+void trace_pair(std::string& out, const ReportInput& in, const ReportParam& p);
+
 void trace_section(std::string& out, const ReportInput& in) {
     if (in.params.empty())
         return;
@@ -240,7 +243,22 @@ void trace_section(std::string& out, const ReportInput& in) {
     }
     out += " (Okabe–Ito colours). A title in red with \"!\" marks a diagnostic the summary warns about.</p>\n";
     out += "<div class=\"panels\">";
-    for (const ReportParam& p : in.params) {
+    // Each parameter's pair of pictures on its own, on worker threads, then
+    // joined in parameter order.
+    std::vector<std::string> pairs(in.params.size());
+    hrm::WorkerPool pool;
+    hrm::start_workers(pool, std::max(1, std::min(in.threads, static_cast<int>(in.params.size()))));
+    hrm::for_blocks(pool, static_cast<int>(in.params.size()), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            trace_pair(pairs[static_cast<std::size_t>(i)], in, in.params[static_cast<std::size_t>(i)]);
+    });
+    for (const std::string& pair : pairs)
+        out += pair;
+    out += "</div>\n";
+}
+
+void trace_pair(std::string& out, const ReportInput& in, const ReportParam& p) {
+    {
         const FamilyView v = view_of(family_of(p.name));
         out += "<div class=\"pair\">";
         TraceInput t;
@@ -258,10 +276,11 @@ void trace_section(std::string& out, const ReportInput& in) {
         dens.width = 300;
         dens.height = 190;
         dens.top = 38;
-        svg_density(out, escape(p.name) + " · density", pooled_finite(p.chains), v.unit, dens);
+        const double iqr = p.q75 - p.q25;
+        svg_density(out, escape(p.name) + " · density", pooled_finite(p.chains), v.unit, dens,
+                    std::isfinite(iqr) ? iqr : std::nan(""));
         out += "</div>\n";
     }
-    out += "</div>\n";
 }
 
 void score_section(std::string& out, const ReportScores& s) {

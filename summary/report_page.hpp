@@ -55,6 +55,7 @@ struct ReportInput {
     double prob_lo = 0.05, prob_hi = 0.95;  // the probabilities of q_lo and q_hi
     const ReportScores* scores = nullptr;  // when the chains have scores.out
     std::string generator;                 // program name and version, for the page foot
+    int threads = 1;                       // parameters drawn at once (the page is the same for any number)
 };
 
 // The whole page.

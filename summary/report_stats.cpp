@@ -70,7 +70,7 @@ bool finite_range(std::span<const std::span<const double>> chains, double& lo, d
     return any;
 }
 
-Density kernel_density(const std::vector<double>& values, int points) {
+Density kernel_density(const std::vector<double>& values, int points, double iqr) {
     Density d;
     const std::size_t n = values.size();
     if (n < 2 || points < 2)
@@ -83,8 +83,10 @@ Density kernel_density(const std::vector<double>& values, int points) {
     for (const double v : values)
         ss += (v - mean) * (v - mean);
     const double sd = std::sqrt(ss / static_cast<double>(n - 1));
-    std::vector<double> work = values;
-    const double iqr = quantile7_select(work, 0.75) - quantile7_select(work, 0.25);
+    if (std::isnan(iqr)) {
+        std::vector<double> work = values;
+        iqr = quantile7_select(work, 0.75) - quantile7_select(work, 0.25);
+    }
     const auto [min_it, max_it] = std::minmax_element(values.begin(), values.end());
     double spread = std::min(sd, iqr / 1.34);
     if (!(spread > 0.0))

@@ -2,6 +2,7 @@
 // drawing, pooling the chains, a kernel density and histogram bins.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -27,12 +28,13 @@ bool finite_range(std::span<const std::span<const double>> chains, double& lo, d
 // bandwidth by Silverman's rule (0.9 min(sd, IQR/1.34) n^-1/5), the grid
 // reaching three bandwidths past the extremes; values are binned linearly
 // onto a fine grid and convolved, so the cost does not grow with n times the
-// grid. Empty when the values are fewer than two or all equal.
+// grid. Empty when the values are fewer than two or all equal. iqr, when
+// known (the caller's quartiles), saves finding it again.
 struct Density {
     std::vector<double> x, y;
     double bandwidth = 0.0;
 };
-Density kernel_density(const std::vector<double>& values, int points = 256);
+Density kernel_density(const std::vector<double>& values, int points = 256, double iqr = std::nan(""));
 
 // Counts of values in bins of a round width (1, 2 or 5 times a power of
 // ten) with edges at multiples of it, about `target` bins.

@@ -95,7 +95,7 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
 }
 
 void svg_density(std::string& out, const std::string& title_markup, const std::vector<double>& pooled,
-                 const std::string& value_label, const Frame& f) {
+                 const std::string& value_label, const Frame& f, double iqr) {
     svg_open(out, f, title_markup);
     if (pooled.empty()) {
         x_axis(out, f, Scale{0, 1, f.plot_left(), f.plot_right(), false}, Ticks{}, value_label);
@@ -104,7 +104,7 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         svg_close(out);
         return;
     }
-    const Density d = kernel_density(pooled);
+    const Density d = kernel_density(pooled, 256, iqr);
     if (d.x.empty()) {
         // Every draw equal: one line at the value.
         double lo = pooled.front(), hi = lo;

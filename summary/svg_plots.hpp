@@ -3,6 +3,7 @@
 // plain values only; the page decides what to draw.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f);
 
 // The density of the pooled kept draws; a constant parameter is drawn as one
 // vertical line at its value.
+// iqr: the draws' interquartile range when the caller has it (NaN: found here).
 void svg_density(std::string& out, const std::string& title_markup, const std::vector<double>& pooled,
-                 const std::string& value_label, const Frame& f);
+                 const std::string& value_label, const Frame& f, double iqr = std::nan(""));
 
 // One row of a caterpillar plot: the median with the 50% and 90% intervals.
 struct IntervalRow {

@@ -283,6 +283,19 @@ TEST(Page, TableCarriesTheSummaryNumbersExactly) {
     EXPECT_EQ(r, run.input.table.rows.size());
 }
 
+TEST(Page, TheSameWhateverTheNumberOfThreads) {
+    SyntheticRun run;
+    SyntheticShape shape;
+    shape.kept = 400;
+    make_synthetic_run(run, shape);
+    run.input.threads = 1;
+    const std::string one = report_page(run.input);
+    for (const int threads : {2, 7, 64}) {
+        run.input.threads = threads;
+        EXPECT_TRUE(report_page(run.input) == one) << threads << " threads";
+    }
+}
+
 TEST(Page, EveryParameterGetsATraceAndADensityWhateverItsShape) {
     struct Case {
         const char* what;
