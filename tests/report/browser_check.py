@@ -315,9 +315,15 @@ def check_page(browser, page, args):
         failures.append("printing gave no pages")
 
     if args.screenshot:
-        height = min(layout["height"] - args.screenshot_top, args.screenshot_height)
+        top = args.screenshot_top
+        if args.screenshot_from:
+            top = int(browser.send("Runtime.evaluate", {
+                "expression": "document.getElementById(%s).getBoundingClientRect().top + window.scrollY" %
+                              json.dumps(args.screenshot_from), "returnByValue": True},
+                session=session)["result"]["value"])
+        height = min(layout["height"] - top, args.screenshot_height)
         shot = browser.send("Page.captureScreenshot",
-                            {"format": "png", "clip": {"x": 0, "y": args.screenshot_top, "width": VIEW_WIDTH,
+                            {"format": "png", "clip": {"x": 0, "y": top, "width": VIEW_WIDTH,
                                                        "height": height,
                                                        "scale": 1}, "captureBeyondViewport": True},
                             session=session)
@@ -381,6 +387,7 @@ def main():
     parser.add_argument("--screenshot", help="write a screenshot of the first page's top here")
     parser.add_argument("--screenshot-height", type=int, default=1800)
     parser.add_argument("--screenshot-top", type=int, default=0, help="page position of the screenshot's top")
+    parser.add_argument("--screenshot-from", help="id of the element at the screenshot's top")
     parser.add_argument("--timing", action="store_true", help="print load and paint times")
     args = parser.parse_args()
     if not shutil.which(args.chromium) and not os.path.exists(args.chromium):

@@ -24,8 +24,11 @@ else
   for k in 0 1 2 3; do cp -r outputr "chain$k"; done
 fi
 
-"$summary" --csv table.csv --html report.html chain0 chain1 chain2 chain3 > stdout.txt
+scores=()
+if [ -f chain0/scores.out ]; then scores=(--scores pooled.txt); fi
+"$summary" --csv table.csv --html report.html "${scores[@]}" chain0 chain1 chain2 chain3 > stdout.txt
 "$python" "$here/page_numbers.py" report.html table.csv stdout.txt
+if [ -f chain0/scores.out ]; then grep -q 'id="examinees"' report.html; fi
 
 "$summary" --html one_chain.html chain0 > /dev/null
 
