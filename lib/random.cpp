@@ -1,6 +1,7 @@
 #include "random.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace hrm {
@@ -31,15 +32,20 @@ int rdisc(const double* w, int n) {
     return i;
 }
 
-double rnorm() {
+namespace {
+
+// The polar method on a source of uniforms, keeping the pair's second
+// variate for the next call.
+template <typename Uniform>
+double polar_normal(Uniform&& uniform) {
     if (normal_cached) {
         normal_cached = 0;
         return normal_value;
     }
     double y1, y2, s;
     do {
-        const double u1 = drand48();
-        const double u2 = drand48();
+        const double u1 = uniform();
+        const double u2 = uniform();
         y1 = 2.0 * u1 - 1.0;
         y2 = 2.0 * u2 - 1.0;
         s = y1 * y1 + y2 * y2;
@@ -48,6 +54,49 @@ double rnorm() {
     normal_value = y1 * f;
     normal_cached = 1;
     return y2 * f;
+}
+
+// The drand48 recurrence on a state taken from the C library: x <- a x + c
+// mod 2^48 with the default a and c, and the value x / 2^48, which is the
+// double drand48 builds from the same 48 bits (exactly).
+struct Stream48 {
+    std::uint64_t x;
+    double next() {
+        x = (0x5DEECE66DULL * x + 0xBULL) & ((1ULL << 48) - 1);
+        return static_cast<double>(x) * 0x1p-48;
+    }
+};
+
+// seed48 hands back the state it replaces; the default multiplier and
+// addend are what seed48 restores, and what every run uses.
+Stream48 take_stream() {
+    unsigned short zero[3] = {0, 0, 0};
+    const unsigned short* old = seed48(zero);
+    return {static_cast<std::uint64_t>(old[2]) << 32 | static_cast<std::uint64_t>(old[1]) << 16 | old[0]};
+}
+
+void give_stream(const Stream48& g) {
+    unsigned short s[3] = {static_cast<unsigned short>(g.x & 0xFFFF), static_cast<unsigned short>((g.x >> 16) & 0xFFFF),
+                           static_cast<unsigned short>((g.x >> 32) & 0xFFFF)};
+    seed48(s);
+}
+
+}  // namespace
+
+double rnorm() {
+    return polar_normal([] { return drand48(); });
+}
+
+void draw_in_turn(int n, int nuniform, double* u, double* z, double* a) {
+    Stream48 g = take_stream();
+    auto uniform = [&g] { return g.next(); };
+    for (int e = 0; e < n; ++e) {
+        for (int k = 0; k < nuniform; ++k)
+            *u++ = uniform();
+        z[e] = polar_normal(uniform);
+        a[e] = uniform();
+    }
+    give_stream(g);
 }
 
 void rnorm_reset_cache() { normal_cached = 0; }

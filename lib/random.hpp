@@ -17,6 +17,11 @@ int rdisc(const double* w, int n);
 // then consumes nothing. The cache is process-wide.
 double rnorm();
 
+// For e = 0..n-1 in turn: nuniform uniforms into u (advancing), then rnorm()
+// into z[e], then one uniform into a[e]: the values and the generator's end
+// state of that many drand48 and rnorm calls, without a call per value.
+void draw_in_turn(int n, int nuniform, double* u, double* z, double* a);
+
 // Gamma variate with shape a > 0 and scale 1: one value when a == 1,
 // otherwise two per attempt of the rejection loop.
 double rgamma(double a);
