@@ -48,7 +48,6 @@ static int lag_from_standard_input(const char* program) {
 
 int obtain_lag(const char* program, int argc, char** argv) {
     const int lag = argc > 1 ? arg_int(argv[1]) : lag_from_standard_input(program);
-    if (lag < 0)
-        fail(program, kExitBadArgument, "lag " + std::to_string(lag) + ": the autocorrelation lag must be 0 or more");
+    require_at_least(program, argc > 1 ? "lag (argument 1)" : "lag (standard input)", lag, 0);
     return lag;
 }

@@ -18,6 +18,13 @@ int arg_int(const char* s) {
     return static_cast<int>(v);
 }
 
+void require_at_least(const char* program, const std::string& what, long value, long least, const char* why) {
+    if (value < least)
+        fail(program, kExitBadArgument,
+             what + ": " + std::to_string(value) + " is below " + std::to_string(least) +
+                 (why != nullptr ? std::string(" (") + why + ")" : std::string()));
+}
+
 void require_indexable(const char* program, std::initializer_list<TableSize> tables) {
     for (const TableSize& t : tables)
         if (t.count > static_cast<double>(INT_MAX))

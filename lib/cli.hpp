@@ -1,4 +1,4 @@
-// Command-line conventions shared by the three programs: exit statuses,
+// Command-line conventions shared by every program: exit statuses,
 // one-line error messages, integer arguments.
 #pragma once
 
@@ -25,6 +25,11 @@ enum ExitStatus : int {
 // (leading blanks, optional sign, digits; the rest ignored; no digits gives
 // 0), clamped to the range of int.
 int arg_int(const char* s);
+
+// Refuses (status 2) a value below its least, in the one wording every
+// program uses: "<what>: <value> is below <least>", followed by " (<why>)"
+// when a reason is given.
+void require_at_least(const char* program, const std::string& what, long value, long least, const char* why = nullptr);
 
 // The number of entries of one of a run's tables, and what they are.
 struct TableSize {

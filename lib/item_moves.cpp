@@ -46,7 +46,7 @@ void keep_candidate(int nresp, const double* cand, double* col) {
 }  // namespace
 
 bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, ItemColumn ra, ItemColumn rb,
-                          double scale, ResponseLogLik& ll, WorkerPool& pool) {
+                          double scale, double prior_var, ResponseLogLik& ll, WorkerPool& pool) {
     const double* cur_a = current_column(nresp, a, theta, ra, ll, pool);
     const double* cur_b = current_column(nresp, b, theta, rb, ll, pool);
     Quest cand_a = a;
@@ -71,7 +71,8 @@ bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, It
         l_cur += cur_a[e] + cur_b[e];
         l_new += new_a[e] + new_b[e];
     }
-    const double r = (-(cand_a.beta * cand_a.beta) * 0.5 / 10.0) + l_new - (-(a.beta * a.beta) * 0.5 / 10.0) - l_cur;
+    const double v = prior_var;
+    const double r = (-(cand_a.beta * cand_a.beta) * 0.5 / v) + l_new - (-(a.beta * a.beta) * 0.5 / v) - l_cur;
     if (!metropolis_accept(r))
         return false;
     a.beta = cand_a.beta;
@@ -81,14 +82,14 @@ bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, It
     return true;
 }
 
-double location_log_ratio(double beta, double beta_new, double l_cur, double l_new) {
-    const double q_cur = -(std::pow(beta, 2.0) * 0.5) / 10;
-    const double q_new = -(std::pow(beta_new, 2.0) * 0.5) / 10;
+double location_log_ratio(double beta, double beta_new, double l_cur, double l_new, double prior_var) {
+    const double q_cur = -(std::pow(beta, 2.0) * 0.5) / prior_var;
+    const double q_new = -(std::pow(beta_new, 2.0) * 0.5) / prior_var;
     return ((q_new + l_new) - q_cur) - l_cur;
 }
 
-bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
-                   WorkerPool& pool) {
+bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, double prior_var,
+                   ResponseLogLik& ll, WorkerPool& pool) {
     const double* cur = current_column(nresp, item, theta, r, ll, pool);
     const double beta_new = rnorm() * scale + item.beta;
     Quest cand = item;
@@ -103,17 +104,18 @@ bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, do
         l_cur += cur[e];
         l_new += nw[e];
     }
-    if (!metropolis_accept(location_log_ratio(item.beta, beta_new, l_cur, l_new)))
+    if (!metropolis_accept(location_log_ratio(item.beta, beta_new, l_cur, l_new, prior_var)))
         return false;
     item.beta = beta_new;
     keep_candidate(nresp, nw, loglik_column(ll, r.item));
     return true;
 }
 
-void step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
-                WorkerPool& pool) {
+int step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double scale, double prior_var,
+               ResponseLogLik& ll, WorkerPool& pool) {
     if (q.ncat <= 2)
-        return;
+        return 0;
+    int accepted = 0;
     const int last = q.ncat - 2;  // the step that absorbs every move
     const double* cur = current_column(nresp, q, theta, r, ll, pool);
     double l_cur = 0.0;
@@ -134,8 +136,10 @@ void step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double s
             if (response(r, e) != q.ncat)
                 l_new += nw[e];
         const double cand_j = q.gamma[j];
-        const double ratio = l_new + (-0.5 * (cand_j * cand_j) / 3.0) - l_cur - (-0.5 * (cur_j * cur_j) / 3.0);
+        const double ratio =
+            l_new + (-0.5 * (cand_j * cand_j) / prior_var) - l_cur - (-0.5 * (cur_j * cur_j) / prior_var);
         if (metropolis_accept(ratio)) {
+            ++accepted;
             l_cur = l_new;
             keep_candidate(nresp, nw, loglik_column(ll, r.item));
         } else {
@@ -143,6 +147,7 @@ void step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double s
             q.gamma[last] = cur_last;
         }
     }
+    return accepted;
 }
 
 }  // namespace hrm

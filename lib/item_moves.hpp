@@ -21,23 +21,25 @@ struct ItemColumn {
 };
 
 // gradex's paired location move: beta_a + d and beta_b - d, d = scale z,
-// normal(0, 10) prior on beta_a. Examinees whose response to a is missing
+// normal(0, prior_var) prior on beta_a. Examinees whose response to a is missing
 // are left out; the responses to b are then never missing (latent ratings).
 // One rnorm, then one uniform. Returns whether it accepted.
 bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, ItemColumn ra, ItemColumn rb,
-                          double scale, ResponseLogLik& ll, WorkerPool& pool);
+                          double scale, double prior_var, ResponseLogLik& ll, WorkerPool& pool);
 
 // The log acceptance ratio of gradex-mc's location move from beta to
-// beta_new, given the log-likelihoods at both.
-double location_log_ratio(double beta, double beta_new, double l_cur, double l_new);
+// beta_new, given the log-likelihoods at both, under a normal(0, prior_var)
+// prior.
+double location_log_ratio(double beta, double beta_new, double l_cur, double l_new, double prior_var);
 
-// gradex-mc's location move: beta + scale z, normal(0, 10) prior.
-bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
-                   WorkerPool& pool);
+// gradex-mc's location move: beta + scale z, normal(0, prior_var) prior.
+bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, double prior_var,
+                   ResponseLogLik& ll, WorkerPool& pool);
 
 // The step moves of update_gamma (steps 0..ncat-3 in turn, the last step
-// absorbing each; scale 0.2, normal(0, 3) prior on the moved step).
-void step_moves(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, ResponseLogLik& ll,
-                WorkerPool& pool);
+// absorbing each; normal walk of standard deviation scale, normal(0,
+// prior_var) prior on the moved step). Returns the number of accepted moves.
+int step_moves(int nresp, Quest& item, const double* theta, ItemColumn r, double scale, double prior_var,
+               ResponseLogLik& ll, WorkerPool& pool);
 
 }  // namespace hrm

@@ -27,7 +27,7 @@ void update_theta(int nitem, const Quest* items, double& theta, double mean, dou
 void update_gamma(int nresp, Quest& q, const double* theta, const int* resp) {
     ResponseLogLik ll = make_response_loglik(nresp, 1);
     WorkerPool serial;
-    step_moves(nresp, q, theta, {resp, 1, 0}, 0.2, ll, serial);
+    step_moves(nresp, q, theta, {resp, 1, 0}, 0.2, 3.0, ll, serial);
 }
 
 void update_var(int n, const double* x, double& mean, double& var, PopulationPrior prior) {
@@ -42,7 +42,8 @@ void update_var(int n, const double* x, double& mean, double& var, PopulationPri
     var = (ss * 0.5 + 1.0) / g;
     if (prior.draw_mean) {
         const double z = rnorm();
-        mean = 10.0 * n * m / (var + 10.0 * n) + z * std::sqrt(10.0 * var / (var + 10.0 * n));
+        const double v = prior.mean_prior_var;
+        mean = v * n * m / (var + v * n) + z * std::sqrt(v * var / (var + v * n));
     }
 }
 

@@ -18,8 +18,9 @@ void update_gamma(int nresp, Quest& q, const double* theta, const int* resp);
 
 // How the two estimators' population steps differ.
 struct PopulationPrior {
-    double var_shape;  // inverse-gamma prior shape on the variance (scale 1)
-    bool draw_mean;    // also draw the mean (prior normal(0, 10))
+    double var_shape;       // inverse-gamma prior shape on the variance (scale 1)
+    bool draw_mean;         // also draw the mean
+    double mean_prior_var;  // normal(0, v) prior of the mean when it is drawn
 };
 
 // Gibbs draw of the population variance (and, when prior.draw_mean, of the

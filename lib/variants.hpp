@@ -16,12 +16,11 @@ struct EstimatorVariant {
     std::array<int, 5> monitored; // examinees written to theta.out, in order
 };
 
-// gradex: mean and variance drawn, inverse-gamma(1, 1) prior on the variance.
-inline constexpr EstimatorVariant kRaterMode{
-    {"PCM.hpp", 20, 101}, {1.0, true}, 5.0, {419, 394, 285, 367, 51}};
+// gradex: mean and variance drawn, inverse-gamma(1, 1) prior on the variance,
+// normal(0, 10) on the mean.
+inline constexpr EstimatorVariant kRaterMode{{"PCM.hpp", 20, 101}, {1.0, true, 10.0}, 5.0, {419, 394, 285, 367, 51}};
 
 // gradex-mc: variance only, inverse-gamma(3, 1) prior; the mean stays 0.
-inline constexpr EstimatorVariant kMixedFormat{
-    {"PCMMC.hpp", 16, 99}, {3.0, false}, 0.444, {0, 1, 13, 3796, 128}};
+inline constexpr EstimatorVariant kMixedFormat{{"PCMMC.hpp", 16, 99}, {3.0, false, 10.0}, 0.444, {0, 1, 13, 3796, 128}};
 
 }  // namespace hrm

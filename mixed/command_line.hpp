@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "run_options.hpp"
 #include "text_io.hpp"
 
 namespace mixed {
@@ -23,12 +24,13 @@ struct RunSize {
     int nsim = 0;            // sweeps
     int nitem = 0;           // nquest + nmc
     int maxncat = 0;         // largest constructed-response category count (0 without any)
+    hrm::RunOptions options;  // the leading options
 };
 
-// Reads the command line. --help and --version print and exit 0; a command
-// line that is too short prints the usage message on standard output and
-// exits with status 99; a count outside what the model can run exits with
-// kExitBadArgument. Nothing is opened or written before these checks.
+// Reads the command line. Prints the usage line and exits with status 99
+// when it is too short; handles --help and --version; refuses options and
+// counts out of range with a one-line message before anything reaches
+// standard output.
 RunSize parse_command_line(int argc, char** argv);
 
 // The run summary, one line per entry, each ended and flushed.

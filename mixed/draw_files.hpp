@@ -2,10 +2,9 @@
 #pragma once
 
 #include <ctime>
-#include <vector>
 
 #include "command_line.hpp"
-#include "records.hpp"
+#include "regression.hpp"
 #include "text_io.hpp"
 
 namespace mixed {
@@ -20,31 +19,23 @@ struct RunFiles {
     hrm::OutFile gamma;   // per item and sweep: the item's steps
     hrm::OutFile beta;    // per sweep: every item's location
     hrm::OutFile mu_sig;  // per sweep: population variance and mean, every rater's phi and psi
+    std::time_t start = 0;
 };
 
 // Creates (or truncates) the seven files in creation order with permission
-// bits 0664 less the umask. A missing "linout" or a file that cannot be
-// created ends the run with kExitOutputOpen.
-RunFiles create_run_files();
+// bits 0664 less the umask, and writes the head of the run log. A missing
+// "linout" or a file that cannot be created ends the run with status 5.
+RunFiles create_run_files(const RunSize& size, std::time_t start);
 
-// "Program started at " with the calendar time, an empty line, the summary.
-void write_run_head(RunFiles& files, const RunSize& size, std::time_t start);
+// The regression's draw: on each file the coefficients, each followed by a
+// blank, then the residual variance, ending the line.
+void write_regression(RunFiles& files, const RegressionDraw& r);
 
-// The proficiencies of the monitored examinees that exist (positions below
-// nresp, in the fixed order), separated by blanks.
-void write_theta_line(hrm::OutFile& out, const std::vector<double>& theta);
+// Ends the run with status 6 when a write to any file has failed so far.
+void stop_if_write_failed(const RunFiles& files);
 
-// One item's steps, each followed by a tab.
-void write_gamma_line(hrm::OutFile& out, const hrm::Quest& item);
-
-// Ends the run with kExitWriteFailed when a write to out has failed.
-void stop_if_write_failed(const hrm::OutFile& out);
-
-// The same for every file of the run.
-void stop_if_write_failed(RunFiles& files);
-
-// The log's end line with the elapsed minutes, then closes every file.
-// Returns kExitOk, or kExitWriteFailed after a message when a write failed.
-int write_run_end(RunFiles& files, std::time_t start);
+// The log's end line with the elapsed minutes, then closes every file. A
+// failed write ends the run with status 6.
+void write_run_end(RunFiles& files);
 
 }  // namespace mixed

@@ -8,7 +8,7 @@
 
 #include "cli.hpp"
 #include "regression.hpp"
-#include "text_io.hpp"
+#include "token_reader.hpp"
 
 namespace mixed {
 
@@ -16,42 +16,14 @@ using namespace hrm;
 
 namespace {
 
-void open_or_fail(TokenFile& in, const std::string& path) {
-    if (!open_in(in, path))
-        fail(kProgram, kExitInputOpen, path + ": cannot open: " + std::strerror(errno));
-}
-
-// Ends the run for a token that could not be read; `where` describes the
-// position of the value that was wanted, `total` how many values of `kind`
-// the file must hold.
-template <typename Where>
-[[noreturn]] void fail_token(const TokenFile& in, Token t, long total, const char* kind, const char* expected,
-                             Where where) {
-    if (t == Token::error)
-        fail(kProgram, kExitInputOpen, in.path + ": read error: " + std::strerror(errno));
-    if (t == Token::end)
-        fail(kProgram, kExitInputData,
-             in.path + ": ended after " + std::to_string(in.tokens) + " of " + std::to_string(total) + " " + kind +
-                 " (" + where() + ")");
-    fail(kProgram, kExitInputData, in.path + ": " + where() + ": \"" + in.last + "\" is not " + expected);
-}
-
 template <typename Where>
 int read_int(TokenFile& in, long total, Where where) {
-    int v = 0;
-    const Token t = next_int(in, v);
-    if (t != Token::ok)
-        fail_token(in, t, total, "integers", "an integer", where);
-    return v;
+    return read_int_or_fail(kProgram, in, total, where);
 }
 
 template <typename Where>
 double read_real(TokenFile& in, long total, Where where) {
-    double v = 0.0;
-    const Token t = next_real(in, v);
-    if (t != Token::ok)
-        fail_token(in, t, total, "numbers", "a number", where);
-    return v;
+    return read_real_or_fail(kProgram, in, total, where);
 }
 
 // Positions in messages count from 0, as the program numbers examinees, items and raters.
@@ -97,12 +69,12 @@ std::string cell(int r, int c) { return pos("row", r) + ", " + pos("column", c);
 
 MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     TokenFile cr, mc, design, xtx, xtx_inv, chol;
-    open_or_fail(cr, size.filename);
-    open_or_fail(mc, kMultipleChoiceFile);
-    open_or_fail(design, kDesignFile);
-    open_or_fail(xtx, kXtxFile);
-    open_or_fail(xtx_inv, kXtxInvFile);
-    open_or_fail(chol, kXtxInvCholFile);
+    open_or_fail(kProgram, cr, size.filename);
+    open_or_fail(kProgram, mc, kMultipleChoiceFile);
+    open_or_fail(kProgram, design, kDesignFile);
+    open_or_fail(kProgram, xtx, kXtxFile);
+    open_or_fail(kProgram, xtx_inv, kXtxInvFile);
+    open_or_fail(kProgram, chol, kXtxInvCholFile);
 
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
@@ -120,11 +92,12 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
         }
 
     const long nsq = static_cast<long>(dc) * dc;
-    d.xtx.Mat2(storage, dc, dc);
     d.xtx_inv.Mat2(storage, dc, dc);
+    // X'X is read with its inverse, value by value, and checked; the model
+    // does not use it (design_fit forms it from the design).
     for (int r = 0; r < dc; ++r)
         for (int c = 0; c < dc; ++c) {
-            d.xtx.elem[r * dc + c] = read_real(xtx, nsq, [&] { return cell(r, c); });
+            read_real(xtx, nsq, [&] { return cell(r, c); });
             d.xtx_inv.elem[r * dc + c] = read_real(xtx_inv, nsq, [&] { return cell(r, c); });
         }
     d.proj.Mat2(storage, dc, dr);
@@ -147,6 +120,8 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
             for (int q = 0; q < nq; ++q)
                 m.elem[static_cast<long>(e) * nq + q] = d.ratings.elem[(static_cast<long>(e) * nq + q) * dr + k];
     }
+    for (int k = 0; k < dr; ++k)
+        d.rated_rows.push_back(make_rated_rows(d.rater_ratings[k], size.ncat.data()));
 
     for (TokenFile* f : {&cr, &mc, &design, &xtx, &xtx_inv, &chol})
         close_in(*f);

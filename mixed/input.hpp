@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "rater_likelihood.hpp"
 #include "records.hpp"
 
 namespace mixed {
@@ -22,11 +23,12 @@ struct MixedData {
     hrm::Mat<int> ratings;
     // One matrix per rater, nresp x nquest: the ratings that rater gave.
     std::vector<hrm::Mat<int>> rater_ratings;
+    // Rater k's rated examinees on each item (ratings below the item's ncat).
+    std::vector<hrm::RatedRows> rated_rows;
     // nresp x nmc: the multiple-choice answers, 0, 1 or 2 (missing).
     hrm::Mat<int> mc_answers;
     hrm::Mat<double> design;        // X, drow x dcol: row k describes rater k
     hrm::Mat<double> design_t;      // X', dcol x drow
-    hrm::Mat<double> xtx;           // X'X as read; kept, never used
     hrm::Mat<double> xtx_inv;       // (X'X)^-1
     hrm::Mat<double> xtx_inv_chol;  // C with C C' = (X'X)^-1
     hrm::Mat<double> proj;          // (X'X)^-1 X', dcol x drow

@@ -93,17 +93,4 @@ void draw_regression(const double* phi, const double* psi, const Mat<double>& de
     }
 }
 
-void rater_regression(const double* phi, const double* psi, const Mat<double>& design, const Mat<double>& proj,
-                      const Mat<double>& xtx_inv_chol, int df, RegressionDraw& r, OutFile& eta_out,
-                      OutFile& tau_out) {
-    draw_regression(phi, psi, design, proj, xtx_inv_chol, df, r);
-    const int dc = design.ncol;
-    for (int i = 0; i < dc; ++i) {
-        put_all(eta_out, r.eta[i], " ");
-        put_all(tau_out, r.tau[i], " ");
-    }
-    put_line(eta_out, r.eta_var);
-    put_line(tau_out, r.tau_var);
-}
-
 }  // namespace mixed

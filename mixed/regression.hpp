@@ -1,13 +1,13 @@
 // The regression of the raters' shifts and spreads on the rater design
 // matrix X, drawn in every sweep from its posterior under a normal linear
 // model with a flat prior on the coefficients and 1 / variance on the
-// residual variance. The draws are written out and not fed back.
+// residual variance. The draws are written out (by the sweep) and not fed
+// back.
 #pragma once
 
 #include <vector>
 
 #include "records.hpp"
-#include "text_io.hpp"
 
 namespace mixed {
 
@@ -36,11 +36,5 @@ RegressionDraw make_regression_draw(int drow, int dcol);
 // variates, then 2 dcol normal variates alternating between eta and tau.
 void draw_regression(const double* phi, const double* psi, const hrm::Mat<double>& design, const hrm::Mat<double>& proj,
                      const hrm::Mat<double>& xtx_inv_chol, int df, RegressionDraw& r);
-
-// draw_regression, then one line to each file: the coefficients, each
-// followed by a blank, then the residual variance.
-void rater_regression(const double* phi, const double* psi, const hrm::Mat<double>& design,
-                      const hrm::Mat<double>& proj, const hrm::Mat<double>& xtx_inv_chol, int df, RegressionDraw& r,
-                      hrm::OutFile& eta_out, hrm::OutFile& tau_out);
 
 }  // namespace mixed

@@ -1,38 +1,39 @@
-// The sampler's state for the whole run, its work storage, and the
-// starting values.
+// The sampler's state for the whole run, its work storage, the starting
+// values, and the set-up of a run.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "command_line.hpp"
-#include "input.hpp"
-#include "rater.hpp"
 #include "examinee_variates.hpp"
+#include "input.hpp"
+#include "rater_moves.hpp"
 #include "records.hpp"
+#include "regression.hpp"
 #include "response_loglik.hpp"
 #include "scoring_tables.hpp"
+#include "variants.hpp"
 #include "worker_pool.hpp"
-#include "regression.hpp"
 
 namespace mixed {
 
-struct SamplerState {
-    std::vector<hrm::Quest> items;  // rated items 0..nquest-1, then the multiple-choice items
-    std::vector<double> theta;  // proficiencies, examinee order
-    double pop_mean = 0.0;      // population mean: never drawn, stays 0
-    double pop_var = 0.0;       // population variance
-    std::vector<double> phi;    // rater shifts, rater order
-    std::vector<double> psi;    // rater spreads
+// The model's parameters, the kernels they make, and the ideal ratings.
+struct Parameters {
+    std::vector<hrm::Quest> items;        // rated items 0..nquest-1, then the multiple-choice items
+    std::vector<double> theta;            // proficiencies, examinee order
+    double pop_mean = 0.0;                // population mean: never drawn, stays 0
+    double pop_var = 0.0;                 // population variance
+    std::vector<double> phi;              // rater shifts, rater order
+    std::vector<double> psi;              // rater spreads
     std::vector<hrm::Mat<double>> trans;  // rater kernels, maxncat x maxncat each
     // nresp x nitem: the current ideal ratings of the rated items, then the
     // observed multiple-choice answers; row e is examinee e's responses.
     hrm::Mat<int> latmat;
+};
 
-    // Work storage, made once.
-    RaterWork rater_work;
-    RegressionDraw regression;
-
+// Work storage of the sweep, made once.
+struct Work {
     // The examinee and item phases: the scoring raters of every answer with
     // the normalised kernels of the latent draws, every response's log
     // probability carried between steps, the examinees' variates drawn
@@ -41,12 +42,31 @@ struct SamplerState {
     hrm::ResponseLogLik loglik;
     hrm::ExamineeVariates variates;
     std::shared_ptr<hrm::WorkerPool> pool;
-    std::vector<hrm::RatedRows> rated_rows;  // rater r: the examinees it rated on each item
+    // The rater moves and the rater regression.
+    RaterWork rater;            // the rater moves' candidate kernel and log tables
+    RegressionDraw regression;  // the rater regression's draw
+};
+
+struct SamplerState {
+    Parameters par;
+    Work work;
 };
 
 // Starting values: population variance 0.444, every phi 0 and psi 1 with
 // their kernels, every step and location 0, and one normal draw per
 // examinee for theta, the first random draws of the run.
 SamplerState initial_state(const RunSize& size, const MixedData& data, hrm::Storage& storage);
+
+// A run in memory: the storage that owns every matrix, the data, the state.
+struct Run {
+    hrm::Storage storage{hrm::kMixedFormat.storage_site};
+    MixedData data;
+    SamplerState state;
+};
+
+// Reads and checks the six input files (warning when the design files do
+// not fit together) and sets up the state from the generator's unseeded
+// start: everything before the first sweep but the files.
+void set_up_run(const RunSize& size, Run& run);
 
 }  // namespace mixed

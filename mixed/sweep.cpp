@@ -1,7 +1,9 @@
 #include "sweep.hpp"
 
+#include "draw_lines.hpp"
 #include "examinee_phase.hpp"
 #include "item_moves.hpp"
+#include "tuning.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
 
@@ -15,55 +17,62 @@ namespace {
 // examinee: an examinee's theta moves before the next examinee's ratings
 // are drawn (the examinees share no state, and their variates are drawn
 // ahead in that order).
-void update_examinees(const RunSize& size, SamplerState& st) {
-    fill_scoring_tables(st.scoring, st.trans.data());
-    draw_examinee_variates(size.nresp, size.nquest, st.variates);
+void update_examinees(const RunSize& size, SamplerState& s) {
+    Parameters& p = s.par;
+    Work& w = s.work;
+    fill_scoring_tables(w.scoring, p.trans.data());
+    draw_examinee_variates(size.nresp, size.nquest, w.variates);
     ExamineeModel m;
     m.nresp = size.nresp;
     m.nitem = size.nitem;
     m.nlatent = size.nquest;
-    m.items = st.items.data();
-    m.pop_mean = st.pop_mean;
-    m.pop_var = st.pop_var;
-    m.theta_scale = 1.5;
-    examinee_phase(m, st.scoring, st.variates, st.theta.data(), st.latmat.elem, st.loglik, *st.pool);
+    m.items = p.items.data();
+    m.pop_mean = p.pop_mean;
+    m.pop_var = p.pop_var;
+    m.theta_scale = kTuning.theta_scale;
+    examinee_phase(m, w.scoring, w.variates, p.theta.data(), p.latmat.elem, w.loglik, *w.pool);
 }
 
-void update_items(const RunSize& size, SamplerState& st, RunFiles& files) {
+// Location and steps, item by item, rated and multiple-choice alike.
+void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
+    Parameters& p = s.par;
+    Work& w = s.work;
     for (int i = 0; i < size.nitem; ++i) {
-        const ItemColumn col{st.latmat.elem + i, size.nitem, i};
-        location_move(size.nresp, st.items[i], st.theta.data(), col, 0.05, st.loglik, *st.pool);
-        step_moves(size.nresp, st.items[i], st.theta.data(), col, 0.2, st.loglik, *st.pool);
-        write_gamma_line(files.gamma, st.items[i]);
-        put_all(files.beta, st.items[i].beta, "\t");
+        const ItemColumn col{p.latmat.elem + i, size.nitem, i};
+        location_move(size.nresp, p.items[i], p.theta.data(), col, kTuning.location_scale, kTuning.location_prior_var,
+                      w.loglik, *w.pool);
+        step_moves(size.nresp, p.items[i], p.theta.data(), col, kTuning.step_scale, kTuning.step_prior_var, w.loglik,
+                   *w.pool);
+        write_steps_line(files.gamma, p.items[i]);
+        write_tab_entry(files.beta, p.items[i].beta);
     }
     end_line(files.beta);
 }
 
-void update_raters(const RunSize& size, const MixedData& data, SamplerState& st, RunFiles& files) {
+// Each rater's shift and spread, then the regression of them on the design.
+void update_raters(const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
+    Parameters& p = s.par;
     for (int k = 0; k < size.drow; ++k) {
-        update_rater(st.items.data(), size.nresp, size.nquest, data.rater_ratings[k], st.latmat, st.phi[k],
-                     st.psi[k], st.trans[k], 0.05, 0.1, st.rater_work, &st.rated_rows[k]);
-        put_all(files.mu_sig, st.phi[k], " ", st.psi[k], " ");
+        update_rater(p.items.data(), size.nresp, size.nquest, data.rater_ratings[k], p.latmat, p.phi[k], p.psi[k],
+                     p.trans[k], kTuning.phi_scale, kTuning.psi_scale, s.work.rater, &data.rated_rows[k]);
+        write_pair(files.mu_sig, p.phi[k], p.psi[k]);
     }
-    rater_regression(st.phi.data(), st.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df,
-                     st.regression, files.eta, files.tau);
+    draw_regression(p.phi.data(), p.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df, s.work.regression);
+    write_regression(files, s.work.regression);
 }
 
 }  // namespace
 
-void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& state, RunFiles& files) {
-    if (s % 10 == 9) {
-        put_line(files.log, s + 1);
-    }
-    update_examinees(size, state);
-    update_items(size, state, files);
-    update_var(size.nresp, state.theta.data(), state.pop_mean, state.pop_var, kMixedFormat.population);
-    put_all(files.mu_sig, state.pop_var, " ", state.pop_mean, " ");
+void sweep(int it, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
+    write_progress_line(files.log, it);
+    update_examinees(size, s);
+    update_items(size, s, files);
+    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population);
+    write_pair(files.mu_sig, s.par.pop_var, s.par.pop_mean);
     if (size.nquest > 0)
-        update_raters(size, data, state, files);
+        update_raters(size, data, s, files);
     end_line(files.mu_sig);
-    write_theta_line(files.theta, state.theta);
+    write_monitored_line(files.theta, s.par.theta, kMixedFormat.monitored);
 }
 
 }  // namespace mixed

@@ -9,9 +9,9 @@
 
 namespace mixed {
 
-// Sweep s (from 0): ideal ratings and proficiency examinee by examinee;
+// Sweep it (from 0): ideal ratings and proficiency examinee by examinee;
 // location and steps item by item; the population variance; when there are
 // rated items, every rater and then the rater regression.
-void sweep(int s, const RunSize& size, const MixedData& data, SamplerState& state, RunFiles& files);
+void sweep(int it, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files);
 
 }  // namespace mixed

@@ -1,29 +1,38 @@
-// The command line of gradex: the data file and the run's sizes.
+// The command line of gradex: the data file and the run's sizes, and the
+// run summary they make.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "run_options.hpp"
+#include "text_io.hpp"
+
 namespace ratermode {
 
 // Sizes of the run, fixed from the command line.
 struct RunSize {
-    std::string filename;   // data file
-    int nresp = 0;          // examinees
-    int nquest = 0;         // items
-    std::vector<int> ncat;  // category count of each item
-    int nrater = 0;         // raters
-    int nmode = 0;          // rating modes, coded 1..nmode (0 = no mode recorded)
-    int nsim = 0;           // sweeps
-    int maxncat = 0;        // largest category count; every rating kernel is maxncat x maxncat
+    std::string filename;     // data file
+    int nresp = 0;            // examinees
+    int nquest = 0;           // items
+    std::vector<int> ncat;    // category count of each item
+    int nrater = 0;           // raters
+    int nmode = 0;            // rating modes, coded 1..nmode (0 = no mode recorded)
+    int nsim = 0;             // sweeps
+    int maxncat = 0;          // largest category count; every rating kernel is maxncat x maxncat
+    hrm::RunOptions options;  // the leading options
 };
 
 // The name every message of the program starts with.
 inline constexpr const char* kProgram = "gradex";
 
 // Reads the command line. Prints the usage line and exits with status 99
-// when it is too short; handles --help and --version; refuses counts out of
-// range with a one-line message before anything reaches standard output.
+// when it is too short; handles --help and --version; refuses options and
+// counts out of range with a one-line message before anything reaches
+// standard output.
 RunSize parse_command_line(int argc, char** argv);
+
+// The run summary, one line per entry, each ended and flushed.
+void write_run_summary(hrm::OutFile& out, const RunSize& size);
 
 }  // namespace ratermode

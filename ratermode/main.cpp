@@ -1,35 +1,32 @@
 // gradex: fits the hierarchical rater model with rating modes by Markov
 // chain Monte Carlo and writes every sweep's draws to outputr.
-#include <cstdlib>
 #include <ctime>
 
+#include "cli.hpp"
 #include "command_line.hpp"
-#include "data_file.hpp"
-#include "records.hpp"
-#include "run_files.hpp"
-#include "sampler_state.hpp"
+#include "draw_files.hpp"
+#include "output_files.hpp"
+#include "state.hpp"
 #include "std_streams.hpp"
 #include "sweep.hpp"
-#include "variants.hpp"
 
 using namespace hrm;
 using namespace ratermode;
 
 int main(int argc, char** argv) {
     ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
-    const RunSize size = parse_command_line(argc, argv);  // usage and status 99, counts refused
+    const RunSize size = parse_command_line(argc, argv);  // usage and status 99, options and counts refused
     const std::time_t start = std::time(nullptr);
-    Storage storage(kRaterMode.storage_site);              // owns every matrix and step vector
-    RaterData data = load_rater_data(size, storage);       // every input check, before any output exists
-    require_output_folder();
-    unsigned short seed[3] = {10, 26, 91};                 // low 16 bits of the state first
-    seed48(seed);
-    RunFiles files = create_run_files(size, start);        // run summary, the six files, the log head
-    stop_on_write_failure(files);
-    SamplerState state = initial_state(size, data, storage);  // the first random draws
+    OutFile terminal = stream_out(stdout, "standard output");
+    write_run_summary(terminal, size);
+    stop_on_write_failure(kProgram, {&terminal});
+    Run run;
+    set_up_run(size, run);                           // the data file checked, the first random draws
+    RunFiles files = create_run_files(size, start);  // the six files and the log head
     for (int it = 0; it < size.nsim; ++it) {
-        sweep(it, state, data, size, files);
-        stop_on_write_failure(files);
+        sweep(it, size, run.data, run.state, files);
+        stop_if_write_failed(files);
     }
-    return write_run_end(files, state, size);               // acceptance rates, run time
+    write_run_end(files, run.state.counts, size);  // acceptance rates, run time
+    return kExitOk;
 }

@@ -5,6 +5,7 @@
 #include "random.hpp"
 #include "rater_likelihood.hpp"
 #include "rating_kernel.hpp"
+#include "tuning.hpp"
 
 namespace ratermode {
 
@@ -16,24 +17,24 @@ namespace {
 // built once per move into the raters' candidate storage of mode m.
 void build_mode_candidates(int m, ModeEffect cand, SamplerState& s, const RunSize& size) {
     for (int k = 0; k < size.nrater; ++k)
-        calc_trans(size.maxncat, s.phi[k], s.psi[k], cand, s.cand_at(k, m));
+        calc_trans(size.maxncat, s.par.phi[k], s.par.psi[k], cand, s.cand_at(k, m));
 }
 
 // Log-likelihood difference of the ratings in mode m between the candidate
 // kernels and the current ones, item by item, rater by rater.
 double mode_delta(int m, SamplerState& s, const RaterData& data, const RunSize& size) {
-    const int nq = size.nquest;
-    const int nr = size.nrater;
-    clear_log_tables(s.mode_tables);  // tabled per rater, for its kernel of mode m
+    const Mat<int>& lat = s.par.latmat;
+    clear_log_tables(s.work.mode_tables);  // tabled per rater, for its kernel of mode m
     double dl = 0.0;
-    for (int q = 0; q < nq; ++q) {
-        for (int k = 0; k < nr; ++k) {
-            if (data.mode_by_item[q * nr + k] != m)
+    for (int q = 0; q < size.nquest; ++q) {
+        for (int k = 0; k < size.nrater; ++k) {
+            if (data.mode_of(q, k) != m)
                 continue;
-            const Mat<int>& scores = s.rater_ratings[k];
-            const RatingColumn col = with_rows(
-                {scores.elem + q, scores.ncol, s.latmat.elem + q, s.latmat.ncol, scores.nrow}, s.rated_rows[k], q);
-            dl = add_rating_loglik_diff(dl, col, size.ncat[q], k, s.cand_at(k, m), s.trans_at(k, m), s.mode_tables);
+            const Mat<int>& scores = data.rater_ratings[k];
+            const RatingColumn col =
+                with_rows({scores.elem + q, scores.ncol, lat.elem + q, lat.ncol, scores.nrow}, data.rated_rows[k], q);
+            dl =
+                add_rating_loglik_diff(dl, col, size.ncat[q], k, s.cand_at(k, m), s.trans_at(k, m), s.work.mode_tables);
         }
     }
     return dl;
@@ -48,31 +49,35 @@ void take_mode_candidates(int m, SamplerState& s, const RunSize& size) {
 
 }  // namespace
 
-void update_mode_shift(int m, SamplerState& s, const RaterData& data, const RunSize& size) {
+bool update_mode_shift(int m, SamplerState& s, const RaterData& data, const RunSize& size) {
+    Parameters& p = s.par;
     double r = 0.0;
     const double z = rnorm();
-    const double c = s.mode_shift[m] + s.scale_shift[m] * z;
-    build_mode_candidates(m, {c, s.mode_spread[m]}, s, size);
+    const double c = p.mode_shift[m] + s.scales.shift[m] * z;
+    build_mode_candidates(m, {c, p.mode_spread[m]}, s, size);
     r = r + mode_delta(m, s, data, size);
-    r = add_normal_prior(r, s.mode_shift[m], c, 9.0);
-    if (metropolis_accept(r)) {
-        s.mode_shift[m] = c;
-        take_mode_candidates(m, s, size);
-    }
+    r = add_normal_prior(r, p.mode_shift[m], c, kTuning.mode_prior_var);
+    if (!metropolis_accept(r))
+        return false;
+    p.mode_shift[m] = c;
+    take_mode_candidates(m, s, size);
+    return true;
 }
 
-void update_mode_spread(int m, SamplerState& s, const RaterData& data, const RunSize& size) {
+bool update_mode_spread(int m, SamplerState& s, const RaterData& data, const RunSize& size) {
+    Parameters& p = s.par;
     double r = 0.0;
     const double z = rnorm();
-    const double c = log_normal_candidate(s.mode_spread[m], s.scale_spread[m], z);
-    build_mode_candidates(m, {s.mode_shift[m], c}, s, size);
+    const double c = log_normal_candidate(p.mode_spread[m], s.scales.spread[m], z);
+    build_mode_candidates(m, {p.mode_shift[m], c}, s, size);
     r = r + mode_delta(m, s, data, size);
-    r = add_log_normal_prior(r, s.mode_spread[m], c, 9.0);
-    r = add_log_normal_hastings(r, s.mode_spread[m], c, s.scale_spread[m]);
-    if (metropolis_accept(r)) {
-        s.mode_spread[m] = c;
-        take_mode_candidates(m, s, size);
-    }
+    r = add_log_normal_prior(r, p.mode_spread[m], c, kTuning.mode_prior_var);
+    r = add_log_normal_hastings(r, p.mode_spread[m], c, s.scales.spread[m]);
+    if (!metropolis_accept(r))
+        return false;
+    p.mode_spread[m] = c;
+    take_mode_candidates(m, s, size);
+    return true;
 }
 
 }  // namespace ratermode

@@ -3,19 +3,19 @@
 #pragma once
 
 #include "command_line.hpp"
-#include "data_file.hpp"
-#include "sampler_state.hpp"
+#include "input.hpp"
+#include "state.hpp"
 
 namespace ratermode {
 
-// Shift move of mode m: normal random walk (scale_shift), normal(0, 9) prior.
-// One rnorm, then one uniform. On acceptance every rater's kernel of mode m
-// is rebuilt.
-void update_mode_shift(int m, SamplerState& s, const RaterData& data, const RunSize& size);
+// Shift move of mode m: normal random walk, normal prior. One rnorm, then
+// one uniform. On acceptance every rater's kernel of mode m follows. Returns
+// whether the move was accepted.
+bool update_mode_shift(int m, SamplerState& s, const RaterData& data, const RunSize& size);
 
-// Spread move of mode m: log-normal random walk (scale_spread), log-normal
-// prior (log spread normal(0, 9)) with the Hastings correction. One rnorm,
-// then one uniform.
-void update_mode_spread(int m, SamplerState& s, const RaterData& data, const RunSize& size);
+// Spread move of mode m: log-normal random walk, log-normal prior with the
+// Hastings correction. One rnorm, then one uniform. Returns whether the move
+// was accepted.
+bool update_mode_spread(int m, SamplerState& s, const RaterData& data, const RunSize& size);
 
 }  // namespace ratermode

@@ -15,22 +15,22 @@ using namespace hrm;
 namespace {
 
 // The scores rater k gave on item q, beside the examinees' ideal ratings.
-RatingColumn scores_of(const SamplerState& s, int k, int q) {
-    const Mat<int>& scores = s.rater_ratings[k];
-    return with_rows({scores.elem + q, scores.ncol, s.latmat.elem + q, s.latmat.ncol, scores.nrow}, s.rated_rows[k], q);
+RatingColumn scores_of(const SamplerState& s, const RaterData& data, int k, int q) {
+    const Mat<int>& scores = data.rater_ratings[k];
+    return with_rows({scores.elem + q, scores.ncol, s.par.latmat.elem + q, s.par.latmat.ncol, scores.nrow},
+                     data.rated_rows[k], q);
 }
 
 // Log-likelihood difference, candidate kernels against current ones, of every
 // score the group's raters gave.
 double group_delta(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
-    const int nq = size.nquest;
     double dl = 0.0;
     for (int k = g.first; k <= g.absorbing; ++k) {
-        clear_log_tables(s.rater_tables);  // tabled per mode, for this rater's kernels
-        for (int q = 0; q < nq; ++q) {
-            const int m = data.mode_by_rater[k * nq + q];
-            dl = add_rating_loglik_diff(dl, scores_of(s, k, q), size.ncat[q], m, s.cand_at(k, m), s.trans_at(k, m),
-                                        s.rater_tables);
+        clear_log_tables(s.work.rater_tables);  // tabled per mode, for this rater's kernels
+        for (int q = 0; q < size.nquest; ++q) {
+            const int m = data.mode_of(q, k);
+            dl = add_rating_loglik_diff(dl, scores_of(s, data, k, q), size.ncat[q], m, s.cand_at(k, m),
+                                        s.trans_at(k, m), s.work.rater_tables);
         }
     }
     return dl;
@@ -39,7 +39,7 @@ double group_delta(RaterGroup g, SamplerState& s, const RaterData& data, const R
 // Candidate kernels of rater k in every mode, mode 0 included.
 void build_candidates(int k, double phi, double psi, SamplerState& s, int K) {
     for (int m = 0; m < s.nmode; ++m)
-        calc_trans(K, phi, psi, {s.mode_shift[m], s.mode_spread[m]}, s.cand_at(k, m));
+        calc_trans(K, phi, psi, {s.par.mode_shift[m], s.par.mode_spread[m]}, s.cand_at(k, m));
 }
 
 // The accepted kernels of modes 1..nmode; mode 0's stay as set up.
@@ -51,52 +51,58 @@ void take_candidates(RaterGroup g, SamplerState& s, int K) {
 
 }  // namespace
 
-void update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
+bool update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
     const int K = size.maxncat;
     const int a = g.absorbing;
+    Parameters& p = s.par;
+    Work& w = s.work;
     double r = 0.0;
-    s.cand_phi[a] = s.phi[a];
+    w.cand_phi[a] = p.phi[a];
     for (int k = g.first; k < a; ++k) {
         const double z = rnorm();
-        s.cand_phi[k] = s.phi[k] + s.scale_phi[k] * z;
-        s.cand_phi[a] = s.cand_phi[a] - s.scale_phi[k] * z;
-        build_candidates(k, s.cand_phi[k], s.psi[k], s, K);
+        w.cand_phi[k] = p.phi[k] + s.scales.phi[k] * z;
+        w.cand_phi[a] = w.cand_phi[a] - s.scales.phi[k] * z;
+        build_candidates(k, w.cand_phi[k], p.psi[k], s, K);
     }
-    build_candidates(a, s.cand_phi[a], s.psi[a], s, K);
+    build_candidates(a, w.cand_phi[a], p.psi[a], s, K);
     r = r + group_delta(g, s, data, size);
     for (int k = g.first; k < a; ++k)
-        r = add_normal_prior(r, s.phi[k], s.cand_phi[k], 10.0);
-    if (metropolis_accept(r)) {
-        for (int k = g.first; k <= a; ++k)
-            s.phi[k] = s.cand_phi[k];
-        take_candidates(g, s, K);
-    }
+        r = add_normal_prior(r, p.phi[k], w.cand_phi[k], kTuning.rater_prior_var);
+    if (!metropolis_accept(r))
+        return false;
+    for (int k = g.first; k <= a; ++k)
+        p.phi[k] = w.cand_phi[k];
+    take_candidates(g, s, K);
+    return true;
 }
 
-void update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
+bool update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
     const int K = size.maxncat;
     const int a = g.absorbing;
+    Parameters& p = s.par;
+    Work& w = s.work;
     double r = 0.0;
-    s.cand_psi[a] = s.psi[a];
+    w.cand_psi[a] = p.psi[a];
     for (int k = g.first; k < a; ++k) {
         const double z = rnorm();
-        s.cand_psi[k] = log_normal_candidate(s.psi[k], s.scale_psi[k], z);
-        s.cand_psi[a] = s.cand_psi[a] / std::exp(s.scale_psi[k] * z);
-        build_candidates(k, s.phi[k], s.cand_psi[k], s, K);
+        w.cand_psi[k] = log_normal_candidate(p.psi[k], s.scales.psi[k], z);
+        w.cand_psi[a] = w.cand_psi[a] / std::exp(s.scales.psi[k] * z);
+        build_candidates(k, p.phi[k], w.cand_psi[k], s, K);
     }
-    build_candidates(a, s.phi[a], s.cand_psi[a], s, K);
+    build_candidates(a, p.phi[a], w.cand_psi[a], s, K);
     r = r + group_delta(g, s, data, size);
     for (int k = g.first; k < a; ++k) {
-        r = add_log_normal_prior(r, s.psi[k], s.cand_psi[k], 10.0);
+        r = add_log_normal_prior(r, p.psi[k], w.cand_psi[k], kTuning.rater_prior_var);
         // The spread of the Hastings densities cancels in exact arithmetic;
-        // 0.1 is the value these terms have always been computed with.
-        r = add_log_normal_hastings(r, s.psi[k], s.cand_psi[k], 0.1);
+        // its value still shapes the rounding, so it is kept as it was.
+        r = add_log_normal_hastings(r, p.psi[k], w.cand_psi[k], kTuning.psi_hastings_sd);
     }
-    if (metropolis_accept(r)) {
-        for (int k = g.first; k <= a; ++k)
-            s.psi[k] = s.cand_psi[k];
-        take_candidates(g, s, K);
-    }
+    if (!metropolis_accept(r))
+        return false;
+    for (int k = g.first; k <= a; ++k)
+        p.psi[k] = w.cand_psi[k];
+    take_candidates(g, s, K);
+    return true;
 }
 
 }  // namespace ratermode

@@ -1,13 +1,14 @@
 // The moves of the raters' shifts and spreads. The raters form two fixed
-// groups, 0..6 and 7..nrater-1; a move changes one kind of parameter of every
+// groups (kTuning.first_group_last ends the first); a move changes one kind of parameter of every
 // rater of a group at once, and the group's last rater absorbs the others'
 // moves, so each group keeps the sum of its shifts and the product of its
 // spreads.
 #pragma once
 
 #include "command_line.hpp"
-#include "data_file.hpp"
-#include "sampler_state.hpp"
+#include "input.hpp"
+#include "state.hpp"
+#include "tuning.hpp"
 
 namespace ratermode {
 
@@ -16,17 +17,18 @@ struct RaterGroup {
     int absorbing;  // last rater of the group; raters first..absorbing-1 move freely
 };
 
-inline RaterGroup first_rater_group() { return {0, 6}; }
-inline RaterGroup second_rater_group(int nrater) { return {7, nrater - 1}; }
+inline RaterGroup first_rater_group() { return {0, kTuning.first_group_last}; }
+inline RaterGroup second_rater_group(int nrater) { return {kTuning.first_group_last + 1, nrater - 1}; }
 
 // Shift move of a group: a normal random walk for each free rater (one rnorm
-// each, in rater order), normal(0, 10) prior on the free raters, then one
-// uniform. On acceptance the group's phi and kernels of modes 1..nmode change.
-void update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
+// each, in rater order), normal prior on the free raters, then one uniform.
+// On acceptance the group's phi and kernels of modes 1..nmode change.
+// Returns whether the move was accepted.
+bool update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
 
 // Spread move of a group: a log-normal random walk for each free rater (one
-// rnorm each), log-normal prior (log psi normal(0, 10)) with the Hastings
-// correction, then one uniform.
-void update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
+// rnorm each), log-normal prior with the Hastings correction, then one
+// uniform. Returns whether the move was accepted.
+bool update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
 
 }  // namespace ratermode

@@ -1,9 +1,11 @@
 #include "sweep.hpp"
 
+#include "draw_lines.hpp"
 #include "examinee_phase.hpp"
 #include "item_moves.hpp"
 #include "mode_moves.hpp"
 #include "rater_moves.hpp"
+#include "tuning.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
 
@@ -13,71 +15,96 @@ using namespace hrm;
 
 namespace {
 
-void update_examinees(SamplerState& s, RaterData& data, const RunSize& size) {
-    const int nq = size.nquest;
-    fill_scoring_tables(s.scoring, s.trans.data());
-    draw_examinee_variates(size.nresp, nq, s.variates);
+// Ideal ratings of every item, then the proficiency, examinee by examinee
+// (the examinees share no state, and their variates are drawn ahead in
+// that order).
+void update_examinees(const RunSize& size, SamplerState& s) {
+    Parameters& p = s.par;
+    Work& w = s.work;
+    fill_scoring_tables(w.scoring, p.trans.data());
+    draw_examinee_variates(size.nresp, size.nquest, w.variates);
     ExamineeModel m;
     m.nresp = size.nresp;
-    m.nitem = nq;
-    m.nlatent = nq;
-    m.items = s.items.data();
-    m.pop_mean = s.pop_mean;
-    m.pop_var = s.pop_var;
-    m.theta_scale = 1.5;
-    examinee_phase(m, s.scoring, s.variates, s.theta.data(), s.latmat.elem, s.loglik, *s.pool);
-    for (int r = 0; r < size.nresp; ++r)
-        for (int q = 0; q < nq; ++q)
-            data.resp[r].lat[q] = s.latmat.elem[r * nq + q];
+    m.nitem = size.nquest;
+    m.nlatent = size.nquest;
+    m.items = p.items.data();
+    m.pop_mean = p.pop_mean;
+    m.pop_var = p.pop_var;
+    m.theta_scale = kTuning.theta_scale;
+    examinee_phase(m, w.scoring, w.variates, p.theta.data(), p.latmat.elem, w.loglik, *w.pool);
 }
 
-void update_items(SamplerState& s, const RunSize& size, RunFiles& files) {
+// Location (against the last item's) and steps, item by item.
+void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
     const int nq = size.nquest;
     const int last = nq - 1;
-    const ItemColumn col_last{s.latmat.elem + last, nq, last};
+    Parameters& p = s.par;
+    Work& w = s.work;
+    const ItemColumn col_last{p.latmat.elem + last, nq, last};
     for (int q = 0; q < nq; ++q) {
-        const ItemColumn col{s.latmat.elem + q, nq, q};
+        const ItemColumn col{p.latmat.elem + q, nq, q};
         if (q != last)
-            paired_location_move(size.nresp, s.items[q], s.items[last], s.theta.data(), col, col_last, 0.15, s.loglik,
-                                 *s.pool);
-        step_moves(size.nresp, s.items[q], s.theta.data(), col, 0.2, s.loglik, *s.pool);
-        write_item(files, s.items[q]);
+            paired_location_move(size.nresp, p.items[q], p.items[last], p.theta.data(), col, col_last,
+                                 kTuning.location_scale, kTuning.location_prior_var, w.loglik, *w.pool);
+        step_moves(size.nresp, p.items[q], p.theta.data(), col, kTuning.step_scale, kTuning.step_prior_var, w.loglik,
+                   *w.pool);
+        write_steps_line(files.gamma, p.items[q]);
+        write_tab_entry(files.beta, p.items[q].beta);
     }
-    end_beta_line(files);
+    end_line(files.beta);
 }
 
-void update_raters(SamplerState& s, const RaterData& data, const RunSize& size, RunFiles& files) {
-    const RaterGroup first = first_rater_group();
-    update_phi_group(first, s, data, size);
-    update_psi_group(first, s, data, size);
-    write_rater_pairs(files, s, first.first, first.absorbing);
-    const RaterGroup second = second_rater_group(size.nrater);
-    update_phi_group(second, s, data, size);
-    update_psi_group(second, s, data, size);
-    write_rater_pairs(files, s, second.first, second.absorbing);
-    end_rater_line(files);
+// Counts a change of a recorded parameter (a value that is not a number
+// always counts as changed).
+void count_move(double value, double& last, int& moves) {
+    if (value != last) {
+        ++moves;
+        last = value;
+    }
 }
 
-void update_modes(SamplerState& s, const RaterData& data, const RunSize& size, RunFiles& files) {
+void write_raters(const SamplerState& s, int first, int last, RunFiles& files, MoveCounts& c) {
+    for (int k = first; k <= last; ++k) {
+        write_pair(files.mu_sig_rater, s.par.phi[k], s.par.psi[k]);
+        count_move(s.par.psi[k], c.last_psi[k], c.psi[k]);
+        count_move(s.par.phi[k], c.last_phi[k], c.phi[k]);
+    }
+}
+
+// Shifts, then spreads, of each rater group.
+void update_raters(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
+    for (const RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
+        update_phi_group(g, s, data, size);
+        update_psi_group(g, s, data, size);
+        write_raters(s, g.first, g.absorbing, files, s.counts);
+    }
+    end_line(files.mu_sig_rater);
+}
+
+// Shift, then spread, of each mode 1..nmode.
+void update_modes(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
+    MoveCounts& c = s.counts;
     for (int m = 1; m <= size.nmode; ++m) {
         update_mode_shift(m, s, data, size);
         update_mode_spread(m, s, data, size);
-        write_mode_pair(files, s, m);
+        write_pair(files.mode, s.par.mode_shift[m], s.par.mode_spread[m]);
+        count_move(s.par.mode_shift[m], c.last_shift[m], c.shift[m]);
+        count_move(s.par.mode_spread[m], c.last_spread[m], c.spread[m]);
     }
-    end_mode_line(files);
+    end_line(files.mode);
 }
 
 }  // namespace
 
-void sweep(int it, SamplerState& s, RaterData& data, const RunSize& size, RunFiles& files) {
-    write_progress(files, it);
-    update_examinees(s, data, size);
-    update_items(s, size, files);
-    update_var(size.nresp, s.theta.data(), s.pop_mean, s.pop_var, kRaterMode.population);
-    write_population(files, s);
-    update_raters(s, data, size, files);
-    update_modes(s, data, size, files);
-    write_theta(files, s);
+void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
+    write_progress_line(files.log, it);
+    update_examinees(size, s);
+    update_items(size, s, files);
+    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population);
+    write_pair(files.mu_sig_rater, s.par.pop_var, s.par.pop_mean);
+    update_raters(size, data, s, files);
+    update_modes(size, data, s, files);
+    write_monitored_line(files.theta, s.par.theta, kRaterMode.monitored);
 }
 
 }  // namespace ratermode

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "command_line.hpp"
-#include "data_file.hpp"
-#include "run_files.hpp"
-#include "sampler_state.hpp"
+#include "draw_files.hpp"
+#include "input.hpp"
+#include "state.hpp"
 
 namespace ratermode {
 
-void sweep(int it, SamplerState& s, RaterData& data, const RunSize& size, RunFiles& files);
+// Sweep it (from 0), its draws written to files and its new values counted
+// for the acceptance summary.
+void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files);
 
 }  // namespace ratermode

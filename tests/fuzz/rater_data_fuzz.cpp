@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data_file.hpp"
 #include "harness.hpp"
+#include "input.hpp"
 #include "variants.hpp"
 
 using namespace hrm;

@@ -103,11 +103,14 @@ std::vector<BadCase> cases() {
                  4, "s1dCDXTXI.txt: row 1, column 1: \"nan\" is not a number"});
     c.push_back({"no examinees", none, with(kArgs, 1, "0"), 2, "nresp (argument 2): 0 is below 1"});
     c.push_back({"one category", none, with(kArgs, 4, "1"), 2, "ncat of item 1 (argument 5): 1 is below 2"});
-    c.push_back({"negative rater count", none, with(kArgs, 5, "-3"), 2, "nrater (argument 6): -3 is negative"});
-    c.push_back({"negative item count", none, with(kArgs, 6, "-2"), 2, "nmc (argument 7): -2 is negative"});
-    c.push_back({"negative sweep count", none, with(kArgs, 9, "-1"), 2, "nsim (argument 10): -1 is negative"});
-    c.push_back({"negative rated item count", none, {"cr.txt", "6", "-1", "3", "2", "3", "2", "3"}, 2,
-                 "nquest (argument 3): -1 is negative"});
+    c.push_back({"negative rater count", none, with(kArgs, 5, "-3"), 2, "nrater (argument 6): -3 is below 0"});
+    c.push_back({"negative item count", none, with(kArgs, 6, "-2"), 2, "nmc (argument 7): -2 is below 0"});
+    c.push_back({"negative sweep count", none, with(kArgs, 9, "-1"), 2, "nsim (argument 10): -1 is below 0"});
+    c.push_back({"negative rated item count",
+                 none,
+                 {"cr.txt", "6", "-1", "3", "2", "3", "2", "3"},
+                 2,
+                 "nquest (argument 3): -1 is below 0"});
     c.push_back({"no residual degree of freedom", none, with(with(kArgs, 7, "2"), 8, "2"), 2,
                  "drow (argument 8) must exceed dcol (argument 9): the rater regression needs a residual degree of "
                  "freedom, but the design is 2 x 2"});
@@ -131,7 +134,8 @@ TEST(MixedBadInput, RefusedWithItsStatusAndEarlierOutputsUntouched) {
         const RunResult r = run_mc(dir.path, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, "gradex-mc: " + c.message + "\n");
-        // Counts are refused before the run summary; input faults after it.
+        // Options and counts are refused before the run summary; input and
+        // output faults after it.
         if (c.status == 2) {
             EXPECT_EQ(r.out, "");
         } else {

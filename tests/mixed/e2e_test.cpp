@@ -232,7 +232,6 @@ TEST(MixedEndToEnd, ShortCommandLineGivesTheUsageMessage) {
         {"cr.txt", "6"},
         {"cr.txt", "6", "2", "3", "4", "3", "2", "3", "2"},  // nquest 2 needs 10 arguments
         {"cr.txt", "6", "x", "3", "2", "3", "2"},            // letters count as 0: 8 needed
-        {"--help", "now"},
     };
     for (const auto& args : cases) {
         ScratchDir dir;
@@ -243,17 +242,6 @@ TEST(MixedEndToEnd, ShortCommandLineGivesTheUsageMessage) {
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(fs::is_empty(dir.path / "linout"));
     }
-}
-
-TEST(MixedEndToEnd, HelpAndVersion) {
-    ScratchDir dir;
-    const RunResult help = run_mc(dir.path, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: gradex-mc filename nresp nquest", 0), 0u) << help.out;
-    EXPECT_LE(split_lines(help.out).size(), 24u);
-    const RunResult version = run_mc(dir.path, {"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("gradex-mc ") + GRADEX_VERSION + "\n");
 }
 
 TEST(MixedEndToEnd, OutputFilesTakeTheirPermissionsFromTheUmask) {

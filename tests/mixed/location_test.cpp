@@ -51,7 +51,7 @@ TEST(MixedLocation, MoveDrawsOneNormalAndOneUniformAndAcceptsBelowTheRatio) {
         const double after = drand48();
         const bool accept = u < std::exp(beta_log_ratio(5, item, cand, theta, responses));
         reseed(seed);
-        update_beta(5, item, theta, responses);
+        EXPECT_EQ(update_beta(5, item, theta, responses, 0.05), accept);
         EXPECT_EQ(item.beta, accept ? cand : 1.5) << "seed " << seed;
         EXPECT_EQ(next_uniform(), after) << "seed " << seed;
         moved += accept;

@@ -1,5 +1,3 @@
-#include "rater.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "model_support.hpp"
 #include "pcm.hpp"
+#include "rater_moves.hpp"
 #include "rating_kernel.hpp"
 
 using namespace hrm;

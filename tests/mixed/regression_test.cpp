@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "draw_files.hpp"
 #include "model_support.hpp"
 #include "process.hpp"
 
@@ -150,14 +151,15 @@ TEST(MixedRegression, LinesHoldTheCoefficientsThenTheVariance) {
         }
         const double phi[4] = {0.5, -0.5, 1.0, 0.0};
         const double psi[4] = {1.0, 2.0, 1.0, 2.0};
-        OutFile eta, tau;
-        ASSERT_TRUE(open_out(eta, (dir.path / "eta").string()));
-        ASSERT_TRUE(open_out(tau, (dir.path / "tau").string()));
+        RunFiles files;
+        ASSERT_TRUE(open_out(files.eta, (dir.path / "eta").string()));
+        ASSERT_TRUE(open_out(files.tau, (dir.path / "tau").string()));
         RegressionDraw r = make_regression_draw(4, c.dcol);
         reseed(2);
-        rater_regression(phi, psi, x, proj, chol, 4 - c.dcol, r, eta, tau);
-        close_out(eta);
-        close_out(tau);
+        draw_regression(phi, psi, x, proj, chol, 4 - c.dcol, r);
+        write_regression(files, r);
+        close_out(files.eta);
+        close_out(files.tau);
         if (c.dcol == 0) {
             EXPECT_EQ(r.rss_phi, 0.25 + 0.25 + 1.0);  // no coefficients: the plain sum of squares
             EXPECT_EQ(r.rss_psi, 10.0);

@@ -86,42 +86,43 @@ std::vector<BadCase> bad_cases() {
          "gradex: absent.txt: cannot open: No such file or directory"},
         {"folder as data file", "", with(args, 0, "outputr"), 3, "gradex: outputr: read error: Is a directory"},
         {"short file", first_tokens(ok, block + 100), args, 4,
-         "gradex: data.txt: ended after 292 of 384 integers (block 2, examinee 6)"},
-        {"empty file", "", args, 4, "gradex: data.txt: ended after 0 of 384 integers (block 1, examinee 0)"},
+         "gradex: data.txt: ended after 292 of 384 integers (mode codes, examinee 6, item 0, rater 4)"},
+        {"empty file", "", args, 4,
+         "gradex: data.txt: ended after 0 of 384 integers (scores, examinee 0, item 0, rater 0)"},
         {"word in scores", replace_token(ok, at, "x"), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"x\" is not an integer"},
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: \"x\" is not an integer"},
         {"escape sequence in scores", replace_token(ok, at, "\x1b[31m"), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"\\x1b[31m\" is not an integer"},
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: \"\\x1b[31m\" is not an integer"},
         {"NUL inside a score", replace_token(ok, at, std::string("0\0junk", 6)), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"0\\x00junk\" is not an integer"},
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: \"0\\x00junk\" is not an integer"},
         {"token starting with NUL", replace_token(ok, at, std::string("\0" "1", 2)), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"\\x001\" is not an integer"},
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: \"\\x001\" is not an integer"},
         {"endless token", replace_token(ok, at, std::string(100000, '1')), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: \"" + std::string(40, '1') +
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: \"" + std::string(40, '1') +
              "...\" is not an integer"},
         {"newline in the file name", "", with(args, 0, "da\nta.txt"), 3,
          "gradex: da\\nta.txt: cannot open: No such file or directory"},
         {"decimal in mode codes", replace_token(ok, block + at, "1.0"), args, 4,
-         "gradex: data.txt: block 2 (mode codes), examinee 3, item 1, rater 2: \"1.0\" is not an integer"},
+         "gradex: data.txt: mode codes, examinee 3, item 1, rater 2: \"1.0\" is not an integer"},
         {"score above the missing code", replace_token(ok, at, "5"), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: score 5 is outside 0..4 (4 means no "
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: score 5 is outside 0..4 (4 means no "
          "score)"},
         {"negative score", replace_token(ok, at, "-1"), args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 3, item 1, rater 2: score -1 is outside 0..4 (4 means no "
+         "gradex: data.txt: scores, examinee 3, item 1, rater 2: score -1 is outside 0..4 (4 means no "
          "score)"},
         {"mode code above nmode", replace_token(ok, block + at, "3"), args, 4,
-         "gradex: data.txt: block 2 (mode codes), examinee 3, item 1, rater 2: mode code 3 is outside 0..2"},
+         "gradex: data.txt: mode codes, examinee 3, item 1, rater 2: mode code 3 is outside 0..2"},
         {"scored pair without a mode", unmoded, args, 4,
-         "gradex: data.txt: block 1 (scores), examinee 1, item 0, rater 4: score 2 is present but no examinee has "
+         "gradex: data.txt: scores, examinee 1, item 0, rater 4: score 2 is present but no examinee has "
          "a nonzero mode code for item 0 and rater 4"},
-        {"no examinees", ok, with(args, 1, "0"), 2, "gradex: nresp is 0; it must be at least 1"},
-        {"no items", ok, {"data.txt", "12", "0", "8", "2", "2"}, 2, "gradex: nquest is 0; it must be at least 1"},
-        {"one category", ok, with(args, 3, "1"), 2, "gradex: ncat of item 0 is 1; it must be at least 2"},
+        {"no examinees", ok, with(args, 1, "0"), 2, "gradex: nresp (argument 2): 0 is below 1"},
+        {"no items", ok, {"data.txt", "12", "0", "8", "2", "2"}, 2, "gradex: nquest (argument 3): 0 is below 1"},
+        {"one category", ok, with(args, 3, "1"), 2, "gradex: ncat of item 0 (argument 4): 1 is below 2"},
         {"seven raters", ok, with(args, 5, "7"), 2,
-         "gradex: nrater is 7; it must be at least 8 (raters 0 to 6 form the first rater group, 7 onwards the "
+         "gradex: nrater (argument 6): 7 is below 8 (raters 0 to 6 form the first rater group, 7 onwards the "
          "second)"},
-        {"no modes", ok, with(args, 6, "0"), 2, "gradex: nmode is 0; it must be at least 1"},
-        {"negative sweeps", ok, with(args, 7, "-1"), 2, "gradex: nsim is -1; it must be at least 0"},
+        {"no modes", ok, with(args, 6, "0"), 2, "gradex: nmode (argument 7): 0 is below 1"},
+        {"negative sweeps", ok, with(args, 7, "-1"), 2, "gradex: nsim (argument 8): -1 is below 0"},
         {"kernel too large to index", ok, with(args, 3, "50000"), 2,
          "gradex: the run is too large: maxncat x maxncat kernel entries exceed 2147483647"},
         {"too many modes", ok, with(args, 6, "2147483647"), 2,
@@ -144,7 +145,13 @@ TEST(RatermodeBadInput, EachCaseIsRefusedWithOneLineAndEarlierResultsSurvive) {
         const RunResult r = run_gradex(dir.path, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.message + "\n");
-        EXPECT_EQ(r.out, "") << "nothing reaches standard output";
+        // Options and counts are refused before the run summary; input and
+        // output faults after it.
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_EQ(r.out.rfind("Data in " + c.args[0] + "\n", 0), 0u) << r.out;
+        }
         if (c.has_outputr) {
             for (const char* name : {"log.out", "theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"})
                 EXPECT_EQ(read_file(dir.path / "outputr" / name), std::string("earlier ") + name + "\n") << name;

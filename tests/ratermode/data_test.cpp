@@ -52,14 +52,13 @@ TEST(RatermodeData, ModeOfAPairIsItsFirstNonzeroCodeInExamineeOrder) {
         Storage storage{kRaterMode.storage_site};
         const RaterData data = load_rater_data(size, storage);
         EXPECT_EQ(data.mode_by_item[0], c.mode);
-        EXPECT_EQ(data.mode_by_rater[0], c.mode);
-        // The rest of the table, and its transpose.
+        // The rest of the table, and each rater's scores beside it.
         for (int q = 0; q < 3; ++q)
             for (int k = 0; k < 8; ++k) {
                 if (q == 0 && k == 0)
                     continue;
-                EXPECT_EQ(data.mode_by_item[q * 8 + k], f.mode(q, k));
-                EXPECT_EQ(data.mode_by_rater[k * 3 + q], f.mode(q, k));
+                EXPECT_EQ(data.mode_of(q, k), f.mode(q, k));
+                EXPECT_EQ(data.rater_ratings[k].elem[3 * 3 + q], f.score(3, q, k));
             }
         EXPECT_EQ(data.resp[6].ratings.elem[0], c.mode != 0 ? 1 : 2);
         EXPECT_EQ(data.resp[3].ratings.elem[1 * 8 + 2], f.score(3, 1, 2));

@@ -307,17 +307,6 @@ TEST(RatermodeEndToEnd, ShortCommandLineGivesTheUsageLineAndStatus99) {
     EXPECT_EQ(nine.out("mu_sig_rater.out"), ten.out("mu_sig_rater.out"));
 }
 
-TEST(RatermodeEndToEnd, HelpAndVersionPrintAndSucceed) {
-    ScratchDir dir;
-    const RunResult help = run_gradex(dir.path, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: gradex FILENAME NRESP NQUEST"), std::string::npos);
-    EXPECT_LE(split_lines(help.out).size(), 24u);
-    const RunResult version = run_gradex(dir.path, {"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("gradex ") + GRADEX_VERSION + "\n");
-}
-
 TEST(RatermodeEndToEnd, FailedWritesAreReportedWithStatus6) {
     Fixture f;
     f.nresp = 20;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "location_update.hpp"
+#include "location.hpp"
 #include "mode_moves.hpp"
 #include "model_support.hpp"
 #include "random.hpp"
@@ -12,6 +12,7 @@
 #include "rating_kernel.hpp"
 #include "state_helpers.hpp"
 #include "sweep.hpp"
+#include "tuning.hpp"
 
 using namespace hrm;
 using namespace ratermode;
@@ -56,7 +57,7 @@ TEST(RatermodeLocation, MoveWithoutResponsesIsDecidedByThePriorAlone) {
         if (c < 20.0) {
             EXPECT_TRUE(expect) << "a candidate closer to 0 is always accepted";
         }
-        update_beta_cons(3, a, b, theta, resp_a, resp_b);
+        update_beta_cons(3, a, b, theta, resp_a, resp_b, kTuning.location_scale);
         EXPECT_EQ(drand48(), p.following) << "one rnorm and one uniform";
         if (expect) {
             ++accepted;
@@ -85,8 +86,8 @@ TEST(RatermodeRaters, SecondGroupOfOneRaterDrawsOneUniformAndChangesNothing) {
     drand48();
     drand48();
     EXPECT_EQ(after_two, drand48()) << "each move draws one uniform and no normal";
-    EXPECT_EQ(s.state.phi[7], 0.0);
-    EXPECT_EQ(s.state.psi[7], 1.0);
+    EXPECT_EQ(s.state.par.phi[7], 0.0);
+    EXPECT_EQ(s.state.par.psi[7], 1.0);
 }
 
 TEST(RatermodeRaters, FirstGroupMoveTakesSixNormalsThenOneUniform) {
@@ -94,20 +95,20 @@ TEST(RatermodeRaters, FirstGroupMoveTakesSixNormalsThenOneUniform) {
     Sampler s(f);
     unsigned short seed[3] = {100, 200, 300};
     const Predicted p = predict(seed, 6);
-    const double phi0 = s.state.phi[0];
+    const double phi0 = s.state.par.phi[0];
     update_phi_group(first_rater_group(), s.state, s.data, s.size);
     EXPECT_EQ(drand48(), p.following);
     // The candidates are the random walk of each free rater, the absorbing
     // rater taking minus their sum, whatever the decision.
     double absorbed = 0.0;
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(s.state.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
+        EXPECT_EQ(s.state.work.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
         absorbed = absorbed - 0.0125 * p.normals[k];
     }
-    EXPECT_EQ(s.state.cand_phi[6], absorbed);
-    const bool moved = s.state.phi[0] != phi0;
+    EXPECT_EQ(s.state.work.cand_phi[6], absorbed);
+    const bool moved = s.state.par.phi[0] != phi0;
     for (int k = 0; k < 7; ++k)
-        EXPECT_EQ(s.state.phi[k], moved ? s.state.cand_phi[k] : 0.0);
+        EXPECT_EQ(s.state.par.phi[k], moved ? s.state.work.cand_phi[k] : 0.0);
 }
 
 TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
@@ -117,13 +118,10 @@ TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
     for (int& m : s.data.mode_by_item)
         if (m == 3)
             m = 1;
-    for (int& m : s.data.mode_by_rater)
-        if (m == 3)
-            m = 1;
     int accepted_shift = 0, accepted_spread = 0;
     for (unsigned short hi = 1; hi <= 30; ++hi) {
-        const double shift = s.state.mode_shift[3];
-        const double spread = s.state.mode_spread[3];
+        const double shift = s.state.par.mode_shift[3];
+        const double spread = s.state.par.mode_spread[3];
         unsigned short seed[3] = {hi, 1, 2};
         seed48(seed);
         rnorm_reset_cache();
@@ -137,21 +135,22 @@ TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
         update_mode_spread(3, s.state, s.data, s.size);
         const double c1 = shift + 0.04 * z1;
         const bool take1 = u1 < std::exp(0.5 * (shift * shift) / 9.0 - 0.5 * (c1 * c1) / 9.0);
-        EXPECT_EQ(s.state.mode_shift[3], take1 ? c1 : shift);
+        EXPECT_EQ(s.state.par.mode_shift[3], take1 ? c1 : shift);
         const double c2 = spread * std::exp(0.04 * z2);
         const double lp = std::log(spread), lc = std::log(c2);
         const bool take2 = u2 < std::exp(0.5 * (lp * lp) / 9.0 - 0.5 * (lc * lc) / 9.0);
         // The Hastings term cancels -ln c + ln spread only up to rounding, so
         // decisions this close to the threshold are not compared.
         if (std::fabs(std::log(u2) - (0.5 * (lp * lp) / 9.0 - 0.5 * (lc * lc) / 9.0)) > 1e-9) {
-            EXPECT_EQ(s.state.mode_spread[3], take2 ? c2 : spread);
+            EXPECT_EQ(s.state.par.mode_spread[3], take2 ? c2 : spread);
         }
         accepted_shift += take1;
         accepted_spread += take2;
         // Every rater's kernel of the mode follows its parameters.
         Mat<double> expect = make_mat(s.storage, 5, 5, 0.0);
         for (int k = 0; k < 8; ++k) {
-            calc_trans(5, s.state.phi[k], s.state.psi[k], {s.state.mode_shift[3], s.state.mode_spread[3]}, expect);
+            calc_trans(5, s.state.par.phi[k], s.state.par.psi[k],
+                       {s.state.par.mode_shift[3], s.state.par.mode_spread[3]}, expect);
             for (int e = 0; e < 25; ++e)
                 ASSERT_EQ(s.state.trans_at(k, 3).elem[e], expect.elem[e]);
         }
@@ -177,18 +176,18 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
     expect.Mat2(scratch, 5, 5);
     int phi_moves = 0;
     for (int it = 0; it < 30; ++it) {
-        sweep(it, st, s.data, s.size, files);
+        sweep(it, s.size, s.data, st, files);
         for (const RaterGroup g : {first_rater_group(), second_rater_group(10)}) {
             double sum = 0.0, prod = 1.0;
             for (int k = g.first; k <= g.absorbing; ++k) {
-                sum += st.phi[k];
-                prod *= st.psi[k];
+                sum += st.par.phi[k];
+                prod *= st.par.psi[k];
             }
             EXPECT_NEAR(sum, 0.0, 1e-13) << "sweep " << it;
             EXPECT_NEAR(prod, 1.0, 1e-13) << "sweep " << it;
         }
         double beta_sum = 0.0;
-        for (const Quest& q : st.items) {
+        for (const Quest& q : st.par.items) {
             beta_sum += q.beta;
             double steps = 0.0;
             for (int j = 0; j < q.ncat - 1; ++j)
@@ -198,7 +197,7 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
         EXPECT_NEAR(beta_sum, 0.0, 1e-13);
         for (int k = 0; k < 10; ++k)
             for (int m = 1; m <= 2; ++m) {
-                calc_trans(5, st.phi[k], st.psi[k], {st.mode_shift[m], st.mode_spread[m]}, expect);
+                calc_trans(5, st.par.phi[k], st.par.psi[k], {st.par.mode_shift[m], st.par.mode_spread[m]}, expect);
                 for (int e = 0; e < 25; ++e)
                     ASSERT_EQ(st.trans_at(k, m).elem[e], expect.elem[e]) << "rater " << k << " mode " << m;
             }
@@ -206,14 +205,13 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
             ASSERT_EQ(st.trans_at(4, 0).elem[e], mode0[e]);
         for (int r = 0; r < f.nresp; ++r)
             for (int q = 0; q < 3; ++q) {
-                ASSERT_EQ(st.latmat.elem[r * 3 + q], s.data.resp[r].lat[q]);
-                ASSERT_GE(s.data.resp[r].lat[q], 0);
-                ASSERT_LT(s.data.resp[r].lat[q], f.ncat[q]);
+                ASSERT_GE(st.par.latmat.elem[r * 3 + q], 0);
+                ASSERT_LT(st.par.latmat.elem[r * 3 + q], f.ncat[q]);
             }
-        phi_moves = st.moves_phi[0];
+        phi_moves = st.counts.phi[0];
     }
-    EXPECT_EQ(st.mode_shift[0], 0.0);
-    EXPECT_EQ(st.mode_spread[0], 1.0);
+    EXPECT_EQ(st.par.mode_shift[0], 0.0);
+    EXPECT_EQ(st.par.mode_spread[0], 1.0);
     EXPECT_GT(phi_moves, 0);  // the chain moves at all
 }
 

@@ -4,19 +4,21 @@
 #include <cstdlib>
 #include <memory>
 
-#include "data_file.hpp"
+#include "draw_files.hpp"
 #include "fixture.hpp"
+#include "input.hpp"
 #include "process.hpp"
-#include "run_files.hpp"
-#include "sampler_state.hpp"
+#include "state.hpp"
 #include "variants.hpp"
 
+// The run is set up by the program's own set-up.
 struct Sampler {
     ScratchDir dir;
     ratermode::RunSize size;
-    hrm::Storage storage{hrm::kRaterMode.storage_site};
-    ratermode::RaterData data;
-    ratermode::SamplerState state;
+    ratermode::Run run;
+    hrm::Storage& storage = run.storage;
+    ratermode::RaterData& data = run.data;
+    ratermode::SamplerState& state = run.state;
 
     explicit Sampler(const Fixture& f) {
         size.filename = (dir.path / "data.txt").string();
@@ -29,10 +31,7 @@ struct Sampler {
         size.nsim = f.nsim;
         for (int c : f.ncat)
             size.maxncat = c > size.maxncat ? c : size.maxncat;
-        data = load_rater_data(size, storage);
-        unsigned short seed[3] = {10, 26, 91};
-        seed48(seed);
-        state = initial_state(size, data, storage);
+        set_up_run(size, run);
     }
 };
 

@@ -20,23 +20,23 @@ std::vector<double> run(const Fixture& f, int threads, int sweeps) {
     rnorm_reset_cache();
     Sampler s(f);
     SamplerState& st = s.state;
-    st.pool = make_worker_pool(threads);
+    st.work.pool = make_worker_pool(threads);
     RunFiles files = null_files();
     for (int it = 0; it < sweeps; ++it)
-        sweep(it, st, s.data, s.size, files);
-    std::vector<double> v(st.theta);
-    for (const Quest& q : st.items) {
+        sweep(it, s.size, s.data, st, files);
+    std::vector<double> v(st.par.theta);
+    for (const Quest& q : st.par.items) {
         v.push_back(q.beta);
         v.insert(v.end(), q.gamma, q.gamma + q.ncat - 1);
     }
-    v.insert(v.end(), st.phi.begin(), st.phi.end());
-    v.insert(v.end(), st.psi.begin(), st.psi.end());
-    v.insert(v.end(), st.mode_shift.begin(), st.mode_shift.end());
-    v.insert(v.end(), st.mode_spread.begin(), st.mode_spread.end());
-    v.push_back(st.pop_mean);
-    v.push_back(st.pop_var);
-    for (int e = 0; e < st.latmat.nrow * st.latmat.ncol; ++e)
-        v.push_back(st.latmat.elem[e]);
+    v.insert(v.end(), st.par.phi.begin(), st.par.phi.end());
+    v.insert(v.end(), st.par.psi.begin(), st.par.psi.end());
+    v.insert(v.end(), st.par.mode_shift.begin(), st.par.mode_shift.end());
+    v.insert(v.end(), st.par.mode_spread.begin(), st.par.mode_spread.end());
+    v.push_back(st.par.pop_mean);
+    v.push_back(st.par.pop_var);
+    for (int e = 0; e < st.par.latmat.nrow * st.par.latmat.ncol; ++e)
+        v.push_back(st.par.latmat.elem[e]);
     v.push_back(drand48());  // the generator's state after the run
     return v;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 const char kHelp[] =
-    "usage: gradex-sim rater --out DIR [options]   a set for gradex (data.txt)\n"
+    "Usage: gradex-sim rater --out DIR [options]   a set for gradex (data.txt)\n"
     "       gradex-sim mixed --out DIR [options]   a set for gradex-mc (cr.txt, s1*)\n"
     "Draws a data set from the model with known true parameters and writes it,\n"
     "truth.txt and command.txt (the estimator command to run inside DIR) to DIR.\n"

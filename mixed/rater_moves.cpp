@@ -1,4 +1,4 @@
-#include "rater.hpp"
+#include "rater_moves.hpp"
 
 #include <cmath>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rating_kernel.hpp"
+#include "tuning.hpp"
 
 namespace mixed {
 
@@ -40,8 +41,10 @@ double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> rat
     return a;
 }
 
-void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat, double& phi,
-                  double& psi, Mat<double>& trans, double s_phi, double s_psi, RaterWork& work, const RatedRows* rows) {
+RaterAccepts update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat, double& phi,
+                          double& psi, Mat<double>& trans, double s_phi, double s_psi, RaterWork& work,
+                          const RatedRows* rows) {
+    RaterAccepts accepted{false, false};
     const int k = work.tables.k;  // the largest category count, found when the work was made
     Mat<double>& scratch = work.scratch;
 
@@ -50,8 +53,9 @@ void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, M
     const double phi_new = rnorm() * s_phi + phi;
     calc_trans(k, phi_new, psi, kNoMode, scratch);
     a += rater_loglik_diff(items, nresp, nquest, ratings, latmat, scratch, trans, work, rows);
-    a += add_normal_prior(0.0, phi, phi_new, 10.0);
+    a += add_normal_prior(0.0, phi, phi_new, kTuning.rater_prior_var);
     if (metropolis_accept(a)) {
+        accepted.phi = true;
         phi = phi_new;
         copy_kernel(k, scratch, trans);
     }
@@ -61,12 +65,14 @@ void update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, M
     const double psi_new = log_normal_candidate(psi, s_psi, rnorm());
     calc_trans(k, phi, psi_new, kNoMode, scratch);
     a += rater_loglik_diff(items, nresp, nquest, ratings, latmat, scratch, trans, work, rows);
-    a += add_log_normal_prior(0.0, psi, psi_new, 10.0);
+    a += add_log_normal_prior(0.0, psi, psi_new, kTuning.rater_prior_var);
     a += add_log_normal_hastings(0.0, psi, psi_new, s_psi);
     if (metropolis_accept(a)) {
+        accepted.psi = true;
         psi = psi_new;
         copy_kernel(k, scratch, trans);
     }
+    return accepted;
 }
 
 }  // namespace mixed

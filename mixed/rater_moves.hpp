@@ -21,21 +21,26 @@ RaterWork make_rater_work(hrm::Storage& storage, const hrm::Quest* items, int nq
 // Log-likelihood of the rater's ratings under kernel `proposed` minus that
 // under `current`: over items j (outer) and examinees i (inner), skipping
 // ratings of ncat or more, the log of the rating's kernel weight in row
-// latmat(i, j), normalised over the item's columns.
-// With rows, only the examinees it lists as rated are visited (the same
-// terms in the same order).
+// latmat(i, j), normalised over the item's columns. With rows, only the
+// examinees it lists as rated are visited (the same terms in the same order).
 double rater_loglik_diff(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
                          const hrm::Mat<double>& proposed, const hrm::Mat<double>& current, RaterWork& work,
                          const hrm::RatedRows* rows = nullptr);
 
-// One normal random-walk move of phi (standard deviation s_phi, prior
-// normal(0, 10)), then one log-normal random-walk move of psi (log scale
-// standard deviation s_psi, log psi normal(0, 10)), each on the rater's
-// ratings (nresp x nquest) of the examinees' current ideal ratings (latmat).
-// After every accepted move trans is calc_trans of the current values.
-// Draws: rnorm, uniform, rnorm, uniform.
-void update_rater(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
-                  double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi, RaterWork& work,
-                  const hrm::RatedRows* rows = nullptr);
+// Whether each of a rater's two moves was accepted.
+struct RaterAccepts {
+    bool phi;
+    bool psi;
+};
+
+// One normal random-walk move of phi (standard deviation s_phi), then one
+// log-normal random-walk move of psi (log scale standard deviation s_psi),
+// with normal(0, kTuning.rater_prior_var) priors on phi and log psi, each on
+// the rater's ratings (nresp x nquest) of the examinees' current ideal
+// ratings (latmat). After every accepted move trans is calc_trans of the
+// current values. Draws: rnorm, uniform, rnorm, uniform.
+RaterAccepts update_rater(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
+                          double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi,
+                          RaterWork& work, const hrm::RatedRows* rows = nullptr);
 
 }  // namespace mixed

@@ -1,0 +1,103 @@
+#include "state.hpp"
+
+#include <cstdlib>
+
+#include "random.hpp"
+#include "rating_kernel.hpp"
+#include "tuning.hpp"
+
+namespace ratermode {
+
+using namespace hrm;
+
+SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& storage) {
+    const int K = size.maxncat;
+    const int nr = size.nrater;
+    const int nq = size.nquest;
+    SamplerState s;
+    Parameters& p = s.par;
+
+    s.nmode = size.nmode + 1;
+    p.pop_mean = 0.0;
+    p.pop_var = kRaterMode.pop_var_start;
+    p.latmat.Mat2(storage, size.nresp, nq);
+    // Every sweep draws the latent ratings before any use; 0 until then
+    // keeps the matrix defined.
+    for (int e = 0; e < size.nresp * nq; ++e)
+        p.latmat.elem[e] = 0;
+
+    p.mode_shift.assign(static_cast<std::size_t>(s.nmode), 0.0);
+    p.mode_spread.assign(static_cast<std::size_t>(s.nmode), 1.0);
+
+    p.phi.assign(static_cast<std::size_t>(nr), 0.0);
+    p.psi.assign(static_cast<std::size_t>(nr), 1.0);
+    p.trans.resize(static_cast<std::size_t>(nr) * s.nmode);
+    for (int k = 0; k < nr; ++k) {
+        for (int m = 0; m < s.nmode; ++m) {
+            s.trans_at(k, m).Mat2(storage, K, K);
+            calc_trans(K, p.phi[k], p.psi[k], {p.mode_shift[m], p.mode_spread[m]}, s.trans_at(k, m));
+        }
+    }
+
+    p.items.resize(static_cast<std::size_t>(nq));
+    for (int q = 0; q < nq; ++q) {
+        p.items[q].SetNcat(storage, size.ncat[q]);
+        for (int j = 0; j < size.ncat[q] - 1; ++j)
+            p.items[q].gamma[j] = 0.0;
+        p.items[q].beta = 0.0;
+    }
+
+    // The first variates of the run.
+    p.theta.resize(static_cast<std::size_t>(size.nresp));
+    for (int r = 0; r < size.nresp; ++r)
+        p.theta[r] = rnorm();
+
+    s.scales.phi.assign(static_cast<std::size_t>(nr), kTuning.phi_scale);
+    s.scales.psi.assign(static_cast<std::size_t>(nr), kTuning.psi_scale);
+    for (int k = 0; k <= kTuning.first_group_last && k < nr; ++k)
+        s.scales.phi[k] = kTuning.phi_scale_first_group;
+    s.scales.shift.assign(static_cast<std::size_t>(s.nmode), kTuning.mode_shift_scale);
+    s.scales.spread.assign(static_cast<std::size_t>(s.nmode), kTuning.mode_spread_scale);
+
+    MoveCounts& c = s.counts;
+    c.last_phi = p.phi;
+    c.last_psi = p.psi;
+    c.last_shift = p.mode_shift;
+    c.last_spread = p.mode_spread;
+    c.phi.assign(static_cast<std::size_t>(nr), 0);
+    c.psi.assign(static_cast<std::size_t>(nr), 0);
+    c.shift.assign(static_cast<std::size_t>(s.nmode), 0);
+    c.spread.assign(static_cast<std::size_t>(s.nmode), 0);
+
+    Work& w = s.work;
+    // Kernel of (item q, rater k): trans[k * nmode + mode of (q, k)].
+    w.scoring = make_scoring_tables(K, nr * s.nmode);
+    for (int r = 0; r < size.nresp; ++r)
+        for (int q = 0; q < nq; ++q) {
+            for (int k = 0; k < nr; ++k) {
+                const int x = data.resp[r].ratings.elem[q * nr + k];
+                if (x != size.ncat[q])
+                    add_scoring(w.scoring, k * s.nmode + data.mode_of(q, k), size.ncat[q], x);
+            }
+            end_answer(w.scoring);
+        }
+    w.loglik = make_response_loglik(size.nresp, nq);
+    w.pool = make_worker_pool(1);  // a run with --threads N replaces it
+    w.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
+    for (Mat<double>& m : w.cand_trans)
+        m.Mat2(storage, K, K);
+    w.cand_phi.assign(static_cast<std::size_t>(nr), 0.0);
+    w.cand_psi.assign(static_cast<std::size_t>(nr), 1.0);
+    w.rater_tables = make_log_kernel_tables(K, size.ncat.data(), nq, s.nmode);
+    w.mode_tables = make_log_kernel_tables(K, size.ncat.data(), nq, nr);
+    return s;
+}
+
+void set_up_run(const RunSize& size, Run& run) {
+    run.data = load_rater_data(size, run.storage);  // every input check, before any output exists
+    unsigned short seed[3] = {10, 26, 91};          // low 16 bits of the state first
+    seed48(seed);
+    run.state = initial_state(size, run.data, run.storage);  // the first random draws
+}
+
+}  // namespace ratermode

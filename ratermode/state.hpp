@@ -1,0 +1,92 @@
+// Every parameter of the rater-mode model, the proposal scales, the move
+// counts of the acceptance summary and the work storage of the sweep, and
+// the set-up of a run. Sized once at set-up; the sweeps change it in place.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "command_line.hpp"
+#include "examinee_variates.hpp"
+#include "input.hpp"
+#include "rater_likelihood.hpp"
+#include "records.hpp"
+#include "response_loglik.hpp"
+#include "scoring_tables.hpp"
+#include "variants.hpp"
+#include "worker_pool.hpp"
+
+namespace ratermode {
+
+// The model's parameters, the kernels they make, and the ideal ratings.
+struct Parameters {
+    std::vector<double> theta;  // proficiency of each examinee
+    double pop_mean = 0.0;      // population of the proficiencies
+    double pop_var = 0.0;
+    std::vector<hrm::Quest> items;   // steps and location of each item
+    std::vector<double> phi, psi;    // rater shift and spread
+    std::vector<double> mode_shift;  // per mode code 0..nmode
+    std::vector<double> mode_spread;
+    std::vector<hrm::Mat<double>> trans;  // rater k, mode m at [k * nmode + m]: calc_trans of the current values
+    hrm::Mat<int> latmat;                 // nresp x nquest latent ideal ratings
+};
+
+// Proposal scales of the rater and mode moves (kTuning at the start).
+struct Scales {
+    std::vector<double> phi, psi;       // per rater
+    std::vector<double> shift, spread;  // per mode code
+};
+
+// The acceptance summary's counts: the sweeps in which a parameter took a
+// new value (a value that is not a number always counts as new).
+struct MoveCounts {
+    std::vector<double> last_phi, last_psi, last_shift, last_spread;  // values as last recorded
+    std::vector<int> phi, psi, shift, spread;
+};
+
+// Work storage of the sweep.
+struct Work {
+    // The examinee and item phases: the scoring raters of every answer with
+    // the normalised kernels of the latent draws, every response's log
+    // probability carried between steps, the examinees' variates drawn
+    // ahead, and the threads that share the examinees.
+    hrm::ScoringTables scoring;
+    hrm::ResponseLogLik loglik;
+    hrm::ExamineeVariates variates;
+    std::shared_ptr<hrm::WorkerPool> pool;
+    // The rater and mode moves.
+    std::vector<hrm::Mat<double>> cand_trans;  // candidate kernels, like trans
+    std::vector<double> cand_phi, cand_psi;
+    hrm::LogKernelTables rater_tables;  // a rater move's log kernel tables, one pair per mode
+    hrm::LogKernelTables mode_tables;   // a mode move's, one pair per rater
+};
+
+struct SamplerState {
+    int nmode = 0;  // number of mode codes including 0: command-line nmode + 1
+    Parameters par;
+    Scales scales;
+    MoveCounts counts;
+    Work work;
+
+    hrm::Mat<double>& trans_at(int k, int m) { return par.trans[k * nmode + m]; }
+    const hrm::Mat<double>& trans_at(int k, int m) const { return par.trans[k * nmode + m]; }
+    hrm::Mat<double>& cand_at(int k, int m) { return work.cand_trans[k * nmode + m]; }
+};
+
+// Sets every parameter to its starting value and sizes all storage. The
+// starting proficiencies, one normal variate per examinee in order, are the
+// first random draws of the run.
+SamplerState initial_state(const RunSize& size, const RaterData& data, hrm::Storage& storage);
+
+// A run in memory: the storage that owns every matrix, the data, the state.
+struct Run {
+    hrm::Storage storage{hrm::kRaterMode.storage_site};
+    RaterData data;
+    SamplerState state;
+};
+
+// Reads and checks the data file, seeds the generator with the fixed seed
+// and sets up the state: everything before the first sweep but the files.
+void set_up_run(const RunSize& size, Run& run);
+
+}  // namespace ratermode

@@ -1,0 +1,47 @@
+// Every constant of gradex's sampler on one screen: the proposal scales,
+// the prior variances and the rater groups. The adaptive proposal mode
+// varies exactly the scales.
+#pragma once
+
+namespace ratermode {
+
+struct Tuning {
+    // Proficiencies and item steps (the shared steps of the library).
+    double theta_scale;     // normal random walk of a proficiency
+    double step_scale;      // normal random walk of an item step
+    double step_prior_var;  // normal(0, v) prior of a moved step
+    // Item locations, moved against the last item's.
+    double location_scale;
+    double location_prior_var;
+    // Rater shifts phi and spreads psi, moved a group at a time.
+    double phi_scale_first_group;  // raters of the first group
+    double phi_scale;              // every other rater
+    double psi_scale;              // log-normal walk of psi
+    double rater_prior_var;        // normal(0, v) prior of phi and of log psi
+    double psi_hastings_sd;        // spread of the Hastings densities of the psi move (it cancels)
+    // Mode shifts and spread factors.
+    double mode_shift_scale;
+    double mode_spread_scale;  // log-normal walk; also the spread of its Hastings densities
+    double mode_prior_var;     // normal(0, v) prior of a shift and of a log spread factor
+    // Raters 0..first_group_last form the first group, the others the second.
+    int first_group_last;
+};
+
+inline constexpr Tuning kTuning{
+    .theta_scale = 1.5,
+    .step_scale = 0.2,
+    .step_prior_var = 3.0,
+    .location_scale = 0.15,
+    .location_prior_var = 10.0,
+    .phi_scale_first_group = 0.0125,
+    .phi_scale = 0.01,
+    .psi_scale = 0.01,
+    .rater_prior_var = 10.0,
+    .psi_hastings_sd = 0.1,
+    .mode_shift_scale = 0.04,
+    .mode_spread_scale = 0.04,
+    .mode_prior_var = 9.0,
+    .first_group_last = 6,
+};
+
+}  // namespace ratermode
