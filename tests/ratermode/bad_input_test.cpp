@@ -247,7 +247,7 @@ TEST(RatermodeBadInput, EndlessDataFileIsRefusedAtOnce) {
 #endif
     const RunResult r = run_program(dir.path, {"/bin/sh", "-c", command});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "gradex: data.txt: block 1 (scores), examinee 0, item 0, rater 0: \"" + shown_nul_token() +
+    EXPECT_EQ(r.err, "gradex: data.txt: scores, examinee 0, item 0, rater 0: \"" + shown_nul_token() +
                          "\" is not an integer\n");
     EXPECT_EQ(read_file(dir.path / "outputr" / "theta.out"), "earlier\n");
 #ifndef GRADEX_SANITIZED
