@@ -35,20 +35,24 @@ double variance(const double* x, long n) {
     return ss / static_cast<double>(n - 1);
 }
 
+// A draw's key: bits that order as the values do (-0 as 0), so that equal
+// keys are equal values; and its index among the draws.
+using Ranked = std::pair<std::uint64_t, std::uint32_t>;
+
+std::uint64_t order_key(double v) {
+    v = v == 0.0 ? 0.0 : v;
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
+}
+
 // The draws in ascending order with their indices, by a radix sort of
-// their bits mapped to unsigned keys that order as the values do (-0 as 0).
-void sort_draws(const double* x, long n, std::vector<std::pair<double, long>>& order,
-                std::vector<std::pair<std::uint64_t, std::uint32_t>>& keys,
-                std::vector<std::pair<std::uint64_t, std::uint32_t>>& spare) {
+// their keys (spare is the sort's second buffer).
+void sort_draws(const double* x, long n, std::vector<Ranked>& keys, std::vector<Ranked>& spare) {
     keys.resize(static_cast<std::size_t>(n));
     spare.resize(static_cast<std::size_t>(n));
-    for (long i = 0; i < n; ++i) {
-        const double v = x[i] == 0.0 ? 0.0 : x[i];
-        std::uint64_t b = 0;
-        std::memcpy(&b, &v, sizeof b);
-        b = (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
-        keys[static_cast<std::size_t>(i)] = {b, static_cast<std::uint32_t>(i)};
-    }
+    for (long i = 0; i < n; ++i)
+        keys[static_cast<std::size_t>(i)] = {order_key(x[i]), static_cast<std::uint32_t>(i)};
     std::vector<std::uint32_t> count(1 << 16);
     for (int shift = 0; shift < 64; shift += 16) {
         std::fill(count.begin(), count.end(), 0u);
@@ -65,11 +69,6 @@ void sort_draws(const double* x, long n, std::vector<std::pair<double, long>>& o
         for (const auto& k : keys)
             spare[count[(k.first >> shift) & 0xffff]++] = k;
         keys.swap(spare);
-    }
-    order.resize(static_cast<std::size_t>(n));
-    for (long i = 0; i < n; ++i) {
-        const std::uint32_t at = keys[static_cast<std::size_t>(i)].second;
-        order[static_cast<std::size_t>(i)] = {x[at], static_cast<long>(at)};
     }
 }
 
@@ -223,7 +222,7 @@ const std::vector<double>& z_of_whole_ranks(long count, MeasureWork& work) {
     return work.z_table;
 }
 
-void z_from_order(const std::vector<std::pair<double, long>>& order, const std::vector<long>& split, long count,
+void z_from_order(const std::vector<Ranked>& order, const std::vector<long>& split, long count,
                   std::vector<double>& z, MeasureWork& work) {
     z.resize(static_cast<std::size_t>(count));
     const Normal normal;
@@ -268,11 +267,11 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     }
     // One sort gives the quantiles, the ranks of the draws and, merged from
     // both sides of the median, the order of the folded draws.
-    auto& order = work.order;
-    sort_draws(draws, n, order, work.keys, work.spare);
+    std::vector<Ranked>& order = work.keys;
+    sort_draws(draws, n, order, work.spare);
     work.sorted.resize(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i)
-        work.sorted[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i)].first;
+        work.sorted[static_cast<std::size_t>(i)] = draws[order[static_cast<std::size_t>(i)].second];
     out.median = median_sorted(work.sorted);
     out.sd = n > 1 ? std::sqrt(variance(draws, n)) : NAN;
     out.q_lo = quantile7(work.sorted, probs.lo);
@@ -299,21 +298,22 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     // the median from the top down, merged with those above it.
     const std::size_t below = static_cast<std::size_t>(
         std::upper_bound(work.sorted.begin(), work.sorted.end(), out.median) - work.sorted.begin());
-    auto& folded = work.folded;
+    std::vector<Ranked>& folded = work.spare;  // free once the sort is done
     folded.clear();
-    folded.reserve(static_cast<std::size_t>(n));
     std::size_t lo = below;      // next from below, going down
     std::size_t hi = below;      // next from above, going up
+    const std::vector<double>& value = work.sorted;  // the sorted draws, beside their keys
+    std::vector<double>& fold = work.z;               // the folded draws in order, until z needs it
+    fold.clear();
     while (lo > 0 || hi < order.size()) {
         const bool take_lo = hi == order.size() ||
-                             (lo > 0 && std::fabs(order[lo - 1].first - out.median) <=
-                                            std::fabs(order[hi].first - out.median));
-        const auto& e = take_lo ? order[--lo] : order[hi++];
-        folded.emplace_back(std::fabs(e.first - out.median), e.second);
+                             (lo > 0 && std::fabs(value[lo - 1] - out.median) <= std::fabs(value[hi] - out.median));
+        const std::size_t at = take_lo ? --lo : hi++;
+        const double f = std::fabs(value[at] - out.median);
+        fold.push_back(f);
+        folded.emplace_back(order_key(f), order[at].second);
     }
-    for (long i = 0; i < n; ++i)
-        work.sorted[static_cast<std::size_t>(i)] = folded[static_cast<std::size_t>(i)].first;
-    out.mad = 1.4826 * median_sorted(work.sorted);
+    out.mad = 1.4826 * median_sorted(fold);
     z_from_order(folded, split, count, z, work);
     const double rhat_tail = rhat_of(columns_of(z, s.count, s.length), s.length);
     out.rhat = max_na(rhat_bulk, rhat_tail);
@@ -322,9 +322,6 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     if (constant_within_epsilon(draws, n)) {
         out.ess_tail = NAN;
     } else {
-        // The quantiles of the draws, from their order (work.sorted now holds the folded draws).
-        for (long i = 0; i < n; ++i)
-            work.sorted[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i)].first;
         std::vector<double>& indicator = work.indicator;
         indicator.resize(static_cast<std::size_t>(n));
         double ess[2];

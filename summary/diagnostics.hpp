@@ -37,8 +37,6 @@ struct MeasureWork {
     std::vector<double> sorted;
     std::vector<double> fold;
     std::vector<double> z;
-    std::vector<std::pair<double, long>> order;
-    std::vector<std::pair<double, long>> folded;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> spare;
     std::vector<double> indicator;
