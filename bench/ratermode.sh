@@ -44,11 +44,25 @@ bench_case "small 500x4x10x2" "$work/small" outputr "$ref" "$cur" "$n"
 n=$(bench_sweeps 100)
 make_set raters10 "$n" --examinees 2000 --items 6 --categories 4,5,6,4,5,6 --raters 10 --raters-per-answer 2 --modes 2 --seed 13
 bench_case "raters-10 2000x6x10x2" "$work/raters10" outputr "$ref" "$cur" "$n"
-ref10=$bench_last_ref_ns cur10=$bench_last_ns
 make_set raters60 "$n" --examinees 2000 --items 6 --categories 4,5,6,4,5,6 --raters 60 --raters-per-answer 2 --modes 2 --seed 13
 bench_case "raters-60 2000x6x60x2" "$work/raters60" outputr "$ref" "$cur" "$n"
-awk -v a="$ref10" -v b="$bench_last_ref_ns" -v c="$cur10" -v d="$bench_last_ns" -v ref="$bench_ref" \
-    'BEGIN { printf "60 raters against 10 at 2 ratings per answer, cost per sweep: %s %.2fx, 1 thread %.2fx\n", ref, b / a, d / c }'
+# The ratio in rounds of its own, both shapes in each, so that a change of
+# the machine's load moves both sides alike.
+r10=$(bench_prepare "$work/raters10" outputr ratio) r60=$(bench_prepare "$work/raters60" outputr ratio)
+ratio_ref=() ratio_cur=()
+for ((p = 0; p < bench_pairs; ++p)); do
+    for bin in "$ref" "$cur"; do
+        t10=$(($(bench_run "$r10" "$bin") - $(bench_zero=1 bench_run "$r10" "$bin")))
+        t60=$(($(bench_run "$r60" "$bin") - $(bench_zero=1 bench_run "$r60" "$bin")))
+        if [ "$bin" = "$ref" ]; then
+            ratio_ref+=("$(awk -v a="$t10" -v b="$t60" 'BEGIN { print b / a }')")
+        else
+            ratio_cur+=("$(awk -v a="$t10" -v b="$t60" 'BEGIN { print b / a }')")
+        fi
+    done
+done
+awk -v a="$(printf '%s\n' "${ratio_ref[@]}" | bench_median)" -v b="$(printf '%s\n' "${ratio_cur[@]}" | bench_median)" \
+    -v ref="$bench_ref" 'BEGIN { printf "60 raters against 10 at 2 ratings per answer, cost per sweep: %s %.2fx, 1 thread %.2fx\n", ref, a, b }'
 
 n=$(bench_sweeps 20)
 make_set large "$n" --examinees 32000 --items 6 --categories 4,5,6,4,5,6 --raters 24 --raters-per-answer 2 --modes 2 --seed 14
