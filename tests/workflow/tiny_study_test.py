@@ -75,15 +75,56 @@ class TinyStudy(unittest.TestCase):
             self.assertGreater(os.path.getsize(os.path.join(self.results, name)), 1000)
 
     def test_1_truth_matched(self):
-        # Estimates matched to the wrong parameters would miss by about the
-        # spread of the truth (examinees: sd near 1, locations: sd 1); the
-        # matched ones are far closer even after 300 sweeps.
+        # The study's own replications of rpa2 against copies whose truth is
+        # moved (every proficiency +1) or whose proficiencies are handed to
+        # the next examinee: the move shows as a bias of exactly -1, and
+        # the wrong examinees as a larger RMSE, while the locations, whose
+        # truth is left alone, keep their row.
         self.assertEqual(self.first.returncode, 0, self.first.stdout)
         rows = {(r["cell"], r["family"]): r for r in self.rows()}
         for cell in ("rpa2", "rpa3"):
-            self.assertLess(float(rows[(cell, "theta_eap")]["rmse"]), 0.7)
             self.assertLess(float(rows[(cell, "beta")]["rmse"]), 0.5)
-            self.assertGreater(float(rows[(cell, "theta_eap")]["cover90"]), 0.7)
+        work = os.path.join(self.work, "truth-check")
+        shutil.rmtree(work, ignore_errors=True)
+        reps = []
+        for name, change in (("moved", lambda e, v: v + 1), ("rotated", None)):
+            for rep in ("rep0", "rep1"):
+                src = os.path.join(self.results, "rpa2", rep)
+                dst = os.path.join(work, name, rep)
+                shutil.copytree(src, dst)
+                path = os.path.join(dst, "set", "truth.txt")
+                with open(path) as f:
+                    lines = f.read().splitlines()
+                thetas = [i for i, line in enumerate(lines) if line.startswith("theta ")]
+                values = [lines[i].split()[2] for i in thetas]
+                if change is None:
+                    values = values[1:] + values[:1]
+                else:
+                    values = [repr(change(e, float(v))) for e, v in enumerate(values)]
+                for i, v in zip(thetas, values):
+                    w = lines[i].split()
+                    lines[i] = f"{w[0]} {w[1]} {v}"
+                with open(path, "w") as f:
+                    f.write("\n".join(lines) + "\n")
+                reps.append(dst)
+        designs = os.path.join(work, "designs.json")
+        with open(designs, "w") as f:
+            json.dump({"moved": {}, "rotated": {}}, f)
+        out = os.path.join(work, "study.csv")
+        run = subprocess.run([sys.executable, os.path.join(SOURCE, "workflow", "scripts", "study_table.py"),
+                              "--designs", designs, "--csv", out, *reps],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        with open(out, newline="") as f:
+            checked = {(r["cell"], r["family"]): r for r in csv.DictReader(f)}
+        for fam in ("theta", "theta_eap"):
+            self.assertAlmostEqual(float(checked[("moved", fam)]["bias"]),
+                                   float(rows[("rpa2", fam)]["bias"]) - 1, places=4)
+        self.assertGreater(float(checked[("rotated", "theta_eap")]["rmse"]),
+                           float(rows[("rpa2", "theta_eap")]["rmse"]) + 0.2)
+        for fam in ("beta", "gamma", "phi", "psi", "mode_shift"):
+            for col in ("bias", "rmse", "cover50", "cover90", "rhat_max"):
+                self.assertEqual(checked[("moved", fam)][col], rows[("rpa2", fam)][col], (fam, col))
 
     def test_2_rerun_redoes_only_what_is_missing(self):
         self.assertEqual(self.first.returncode, 0, self.first.stdout)
