@@ -185,6 +185,8 @@ class Fit(unittest.TestCase):
         self.assertIn("mode_spread[2]", names)
         self.assertGreater(os.path.getsize(os.path.join(out, "summary.txt")), 0)
         self.assertGreater(os.path.getsize(os.path.join(out, "scores.txt")), 0)
+        with open(os.path.join(out, "report.html")) as f:
+            self.assertIn("beta[3]", f.read())
         # the data folder is only read
         self.assertEqual(sorted(os.listdir(data)), ["command.txt", "data.txt", "truth.txt"])
 
