@@ -11,6 +11,7 @@ CommandLine read_command_line(const ProgramText& text, int argc, char** argv, st
     const ParsedOptions parsed = parse_options(text.name, argc, argv, options);
     if (parsed.options.help) {
         std::fputs(text.synopsis, stdout);
+        std::fputs("\nOptions (before FILENAME; a lone -- ends them):\n", stdout);
         std::fputs(options_help(options).c_str(), stdout);
         std::exit(kExitOk);
     }
@@ -30,6 +31,19 @@ void usage_exit(const ProgramText& text) {
     std::fputs(text.usage, stdout);
     std::fflush(stdout);
     std::exit(kExitUsage);
+}
+
+int read_item_count(const ProgramText& text, const CommandLine& line, int words_besides_items) {
+    if (line.count() < 4)
+        usage_exit(text);
+    const int nquest = arg_int(line.args[3]);
+    if (static_cast<long>(line.count()) < static_cast<long>(nquest) + words_besides_items)
+        usage_exit(text);
+    return nquest;
+}
+
+std::string argument_name(const std::string& name, int position) {
+    return name + " (argument " + std::to_string(position) + ")";
 }
 
 }  // namespace hrm

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "run_options.hpp"
@@ -13,7 +14,7 @@ namespace hrm {
 // What an estimator says about its command line.
 struct ProgramText {
     const char* name;      // the program word of every message: "gradex"
-    const char* synopsis;  // the --help text in front of the options list
+    const char* synopsis;  // the --help text in front of the options list, ending with its newline
     const char* usage;     // the line (with its newline) a too short command line prints
 };
 
@@ -34,5 +35,15 @@ CommandLine read_command_line(const ProgramText& text, int argc, char** argv, st
 
 // Prints text.usage on standard output and ends the run with status 99.
 [[noreturn]] void usage_exit(const ProgramText& text);
+
+// The item count nquest, read from positional argument 3 by strtol rules,
+// of a command line that needs nquest + words_besides_items words (the
+// program word counted). A line without argument 3, or shorter than that,
+// ends with the usage line. The count is compared in long arithmetic, so a
+// huge nquest does not wrap around.
+int read_item_count(const ProgramText& text, const CommandLine& line, int words_besides_items);
+
+// A positional argument as messages name it: "nresp (argument 2)".
+std::string argument_name(const std::string& name, int position);
 
 }  // namespace hrm

@@ -9,6 +9,16 @@
 
 namespace hrm {
 
+// The tuning of the proficiency, location and step moves every estimator
+// runs (each estimator's Tuning holds its values).
+struct StepTuning {
+    double theta_scale;         // normal random walk of a proficiency
+    double step_scale;          // normal random walk of an item step
+    double step_prior_var;      // normal(0, v) prior of a moved step
+    double location_scale;      // normal random walk of an item location
+    double location_prior_var;  // normal(0, v) prior of a moved location
+};
+
 struct EstimatorVariant {
     AssertSite storage_site;      // header and lines the storage assertion names
     PopulationPrior population;   // population step

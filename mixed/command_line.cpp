@@ -30,28 +30,18 @@ const ProgramText kText{
     "\n"
     "Exit status: 0 done, 2 option or count out of range, 3 input file unreadable,\n"
     "4 bad input data, 5 output folder or file cannot be created, 6 write failed,\n"
-    "99 command line too short.\n"
-    "\n"
-    "Options (before FILENAME; a lone -- ends them):\n",
+    "99 command line too short.\n",
     "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmc drow dcol nsim\n"};
-
-// The name of a positional argument in messages: "nresp (argument 2)".
-std::string arg(const std::string& name, int position) { return name + " (argument " + std::to_string(position) + ")"; }
 
 }  // namespace
 
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, {});
     const std::vector<char*>& a = line.args;
-    if (line.count() < 4)
-        usage_exit(kText);
     RunSize size;
     size.options = line.options;
-    size.nquest = arg_int(a[3]);
-    const long given = line.count() - 1;
-    if (given < static_cast<long>(size.nquest) + 8)
-        usage_exit(kText);
-    require_at_least(kProgram, arg("nquest", 3), size.nquest, 0);
+    size.nquest = read_item_count(kText, line, 9);  // the positions of the later arguments depend on it
+    require_at_least(kProgram, argument_name("nquest", 3), size.nquest, 0);
     const int q = size.nquest;
     size.filename = a[1];
     size.nsim = arg_int(a[q + 8]);
@@ -67,14 +57,14 @@ RunSize parse_command_line(int argc, char** argv) {
             size.maxncat = n;
     }
 
-    require_at_least(kProgram, arg("nresp", 2), size.nresp, 1);
+    require_at_least(kProgram, argument_name("nresp", 2), size.nresp, 1);
     for (int i = 0; i < q; ++i)
-        require_at_least(kProgram, arg("ncat of item " + std::to_string(i), 4 + i), size.ncat[i], 2);
-    require_at_least(kProgram, arg("nrater", q + 4), size.nrater, 0);
-    require_at_least(kProgram, arg("nmc", q + 5), size.nmc, 0);
-    require_at_least(kProgram, arg("drow", q + 6), size.drow, 0);
-    require_at_least(kProgram, arg("dcol", q + 7), size.dcol, 0);
-    require_at_least(kProgram, arg("nsim", q + 8), size.nsim, 0);
+        require_at_least(kProgram, argument_name("ncat of item " + std::to_string(i), 4 + i), size.ncat[i], 2);
+    require_at_least(kProgram, argument_name("nrater", q + 4), size.nrater, 0);
+    require_at_least(kProgram, argument_name("nmc", q + 5), size.nmc, 0);
+    require_at_least(kProgram, argument_name("drow", q + 6), size.drow, 0);
+    require_at_least(kProgram, argument_name("dcol", q + 7), size.dcol, 0);
+    require_at_least(kProgram, argument_name("nsim", q + 8), size.nsim, 0);
     // Every table is indexed with int: refuse sizes whose tables would not fit.
     const double k = size.maxncat;
     require_indexable(kProgram,
@@ -86,7 +76,7 @@ RunSize parse_command_line(int argc, char** argv) {
     size.nitem = size.nquest + size.nmc;  // fits: nresp x nitem was checked above
     if (size.drow <= size.dcol)
         fail(kProgram, kExitBadArgument,
-             arg("drow", q + 6) + " must exceed " + arg("dcol", q + 7) +
+             argument_name("drow", q + 6) + " must exceed " + argument_name("dcol", q + 7) +
                  ": the rater regression needs a residual degree of freedom, but the design is " +
                  std::to_string(size.drow) + " x " + std::to_string(size.dcol));
     return size;

@@ -42,7 +42,7 @@ void stop_if_write_failed(const RunFiles& f) {
     stop_on_write_failure(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig});
 }
 
-void write_run_end(RunFiles& f) {
+void write_run_end(RunFiles& f, const SamplerState& /*state*/, const RunSize& /*size*/) {
     write_run_time_line(f.log, f.start, 3);
     close_outputs(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig});
 }

@@ -5,6 +5,7 @@
 
 #include "command_line.hpp"
 #include "regression.hpp"
+#include "state.hpp"
 #include "text_io.hpp"
 
 namespace mixed {
@@ -35,7 +36,8 @@ void write_regression(RunFiles& files, const RegressionDraw& r);
 void stop_if_write_failed(const RunFiles& files);
 
 // The log's end line with the elapsed minutes, then closes every file. A
-// failed write ends the run with status 6.
-void write_run_end(RunFiles& files);
+// failed write ends the run with status 6. (The state and sizes are not
+// reported: gradex-mc has no end-of-run summary.)
+void write_run_end(RunFiles& files, const SamplerState& state, const RunSize& size);
 
 }  // namespace mixed

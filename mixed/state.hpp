@@ -2,19 +2,15 @@
 // values, and the set-up of a run.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "command_line.hpp"
-#include "examinee_variates.hpp"
+#include "examinee_sweep.hpp"
 #include "input.hpp"
 #include "rater_moves.hpp"
 #include "records.hpp"
 #include "regression.hpp"
-#include "response_loglik.hpp"
-#include "scoring_tables.hpp"
 #include "variants.hpp"
-#include "worker_pool.hpp"
 
 namespace mixed {
 
@@ -34,14 +30,7 @@ struct Parameters {
 
 // Work storage of the sweep, made once.
 struct Work {
-    // The examinee and item phases: the scoring raters of every answer with
-    // the normalised kernels of the latent draws, every response's log
-    // probability carried between steps, the examinees' variates drawn
-    // ahead, and the threads that share the examinees.
-    hrm::ScoringTables scoring;
-    hrm::ResponseLogLik loglik;
-    hrm::ExamineeVariates variates;
-    std::shared_ptr<hrm::WorkerPool> pool;
+    hrm::ExamineeWork examinees;  // the examinee phase's, also read by the item moves
     // The rater moves and the rater regression.
     RaterWork rater;            // the rater moves' candidate kernel and log tables
     RegressionDraw regression;  // the rater regression's draw

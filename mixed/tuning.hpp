@@ -3,16 +3,14 @@
 // scales.
 #pragma once
 
+#include "variants.hpp"
+
 namespace mixed {
 
 struct Tuning {
-    // Proficiencies and item steps (the shared steps of the library).
-    double theta_scale;     // normal random walk of a proficiency
-    double step_scale;      // normal random walk of an item step
-    double step_prior_var;  // normal(0, v) prior of a moved step
-    // Item locations, rated and multiple-choice alike.
-    double location_scale;
-    double location_prior_var;
+    // Proficiencies, item steps and locations (rated and multiple-choice
+    // items alike).
+    hrm::StepTuning steps;
     // Rater shifts phi and spreads psi, one rater at a time.
     double phi_scale;        // normal walk of phi
     double psi_scale;        // log-normal walk of psi; also the spread of its Hastings densities
@@ -20,11 +18,11 @@ struct Tuning {
 };
 
 inline constexpr Tuning kTuning{
-    .theta_scale = 1.5,
-    .step_scale = 0.2,
-    .step_prior_var = 3.0,
-    .location_scale = 0.05,
-    .location_prior_var = 10.0,
+    .steps = {.theta_scale = 1.5,
+              .step_scale = 0.2,
+              .step_prior_var = 3.0,
+              .location_scale = 0.05,
+              .location_prior_var = 10.0},
     .phi_scale = 0.05,
     .psi_scale = 0.1,
     .rater_prior_var = 10.0,

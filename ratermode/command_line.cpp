@@ -28,9 +28,7 @@ const ProgramText kText{
     "\n"
     "Exit status: 0 done, 2 option or count out of range, 3 data file unreadable,\n"
     "4 bad data, 5 output folder or file cannot be created, 6 write failed,\n"
-    "99 command line too short.\n"
-    "\n"
-    "Options (before FILENAME; a lone -- ends them):\n",
+    "99 command line too short.\n",
     "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmode nsim\n"};
 
 }  // namespace
@@ -38,16 +36,10 @@ const ProgramText kText{
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, {});
     const std::vector<char*>& a = line.args;
-    if (line.count() < 4)
-        usage_exit(kText);
     RunSize size;
     size.options = line.options;
-    size.nquest = arg_int(a[3]);
-    // In long arithmetic: a huge nquest must not wrap around.
-    if (static_cast<long>(line.count()) < static_cast<long>(size.nquest) + 7)
-        usage_exit(kText);
-    // The positions of the later arguments depend on nquest.
-    require_at_least(kProgram, "nquest (argument 3)", size.nquest, 1);
+    size.nquest = read_item_count(kText, line, 7);  // the positions of the later arguments depend on it
+    require_at_least(kProgram, argument_name("nquest", 3), size.nquest, 1);
     const int q = size.nquest;
     size.filename = a[1];
     size.nsim = arg_int(a[6 + q]);
@@ -61,17 +53,13 @@ RunSize parse_command_line(int argc, char** argv) {
         if (size.ncat[i] > size.maxncat)
             size.maxncat = size.ncat[i];
     }
-    auto arg = [](const char* name, int position) {
-        return std::string(name) + " (argument " + std::to_string(position) + ")";
-    };
-    require_at_least(kProgram, arg("nresp", 2), size.nresp, 1);
+    require_at_least(kProgram, argument_name("nresp", 2), size.nresp, 1);
     for (int i = 0; i < q; ++i)
-        require_at_least(kProgram, "ncat of item " + std::to_string(i) + " (argument " + std::to_string(4 + i) + ")",
-                         size.ncat[i], 2);
-    require_at_least(kProgram, arg("nrater", 4 + q), size.nrater, 8,
+        require_at_least(kProgram, argument_name("ncat of item " + std::to_string(i), 4 + i), size.ncat[i], 2);
+    require_at_least(kProgram, argument_name("nrater", 4 + q), size.nrater, 8,
                      "raters 0 to 6 form the first rater group, 7 onwards the second");
-    require_at_least(kProgram, arg("nmode", 5 + q), size.nmode, 1);
-    require_at_least(kProgram, arg("nsim", 6 + q), size.nsim, 0);
+    require_at_least(kProgram, argument_name("nmode", 5 + q), size.nmode, 1);
+    require_at_least(kProgram, argument_name("nsim", 6 + q), size.nsim, 0);
     // Every table is indexed with int: refuse sizes whose tables would not fit.
     const double k = size.maxncat;
     require_indexable(kProgram,

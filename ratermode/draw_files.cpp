@@ -43,7 +43,8 @@ void stop_if_write_failed(const RunFiles& f) {
     stop_on_write_failure(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out});
 }
 
-void write_run_end(RunFiles& f, const MoveCounts& moves, const RunSize& size) {
+void write_run_end(RunFiles& f, const SamplerState& state, const RunSize& size) {
+    const MoveCounts& moves = state.counts;
     put_rates(f.out, moves.phi, 0, size.nsim);
     end_line(f.out);
     put_rates(f.out, moves.psi, 0, size.nsim);

@@ -34,6 +34,6 @@ void stop_if_write_failed(const RunFiles& files);
 
 // Acceptance rates (moves / nsim) on standard output, then the run-time line
 // of the log; closes everything. A failed write ends the run with status 6.
-void write_run_end(RunFiles& files, const MoveCounts& moves, const RunSize& size);
+void write_run_end(RunFiles& files, const SamplerState& state, const RunSize& size);
 
 }  // namespace ratermode

@@ -1,6 +1,7 @@
 #include "state.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 #include "random.hpp"
 #include "rating_kernel.hpp"
@@ -71,18 +72,17 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
 
     Work& w = s.work;
     // Kernel of (item q, rater k): trans[k * nmode + mode of (q, k)].
-    w.scoring = make_scoring_tables(K, nr * s.nmode);
+    ScoringTables scoring = make_scoring_tables(K, nr * s.nmode);
     for (int r = 0; r < size.nresp; ++r)
         for (int q = 0; q < nq; ++q) {
             for (int k = 0; k < nr; ++k) {
                 const int x = data.resp[r].ratings.elem[q * nr + k];
                 if (x != size.ncat[q])
-                    add_scoring(w.scoring, k * s.nmode + data.mode_of(q, k), size.ncat[q], x);
+                    add_scoring(scoring, k * s.nmode + data.mode_of(q, k), size.ncat[q], x);
             }
-            end_answer(w.scoring);
+            end_answer(scoring);
         }
-    w.loglik = make_response_loglik(size.nresp, nq);
-    w.pool = make_worker_pool(1);  // a run with --threads N replaces it
+    w.examinees = make_examinee_work(size.nresp, nq, std::move(scoring));
     w.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& m : w.cand_trans)
         m.Mat2(storage, K, K);

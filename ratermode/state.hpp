@@ -3,18 +3,14 @@
 // the set-up of a run. Sized once at set-up; the sweeps change it in place.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "command_line.hpp"
-#include "examinee_variates.hpp"
+#include "examinee_sweep.hpp"
 #include "input.hpp"
 #include "rater_likelihood.hpp"
 #include "records.hpp"
-#include "response_loglik.hpp"
-#include "scoring_tables.hpp"
 #include "variants.hpp"
-#include "worker_pool.hpp"
 
 namespace ratermode {
 
@@ -46,14 +42,7 @@ struct MoveCounts {
 
 // Work storage of the sweep.
 struct Work {
-    // The examinee and item phases: the scoring raters of every answer with
-    // the normalised kernels of the latent draws, every response's log
-    // probability carried between steps, the examinees' variates drawn
-    // ahead, and the threads that share the examinees.
-    hrm::ScoringTables scoring;
-    hrm::ResponseLogLik loglik;
-    hrm::ExamineeVariates variates;
-    std::shared_ptr<hrm::WorkerPool> pool;
+    hrm::ExamineeWork examinees;  // the examinee phase's, also read by the item moves
     // The rater and mode moves.
     std::vector<hrm::Mat<double>> cand_trans;  // candidate kernels, like trans
     std::vector<double> cand_phi, cand_psi;

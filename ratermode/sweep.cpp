@@ -1,7 +1,7 @@
 #include "sweep.hpp"
 
 #include "draw_lines.hpp"
-#include "examinee_phase.hpp"
+#include "examinee_sweep.hpp"
 #include "item_moves.hpp"
 #include "mode_moves.hpp"
 #include "rater_moves.hpp"
@@ -20,18 +20,9 @@ namespace {
 // that order).
 void update_examinees(const RunSize& size, SamplerState& s) {
     Parameters& p = s.par;
-    Work& w = s.work;
-    fill_scoring_tables(w.scoring, p.trans.data());
-    draw_examinee_variates(size.nresp, size.nquest, w.variates);
-    ExamineeModel m;
-    m.nresp = size.nresp;
-    m.nitem = size.nquest;
-    m.nlatent = size.nquest;
-    m.items = p.items.data();
-    m.pop_mean = p.pop_mean;
-    m.pop_var = p.pop_var;
-    m.theta_scale = kTuning.theta_scale;
-    examinee_phase(m, w.scoring, w.variates, p.theta.data(), p.latmat.elem, w.loglik, *w.pool);
+    const ExamineeModel m{
+        size.nresp, size.nquest, size.nquest, p.items.data(), p.pop_mean, p.pop_var, kTuning.steps.theta_scale};
+    examinee_sweep(m, p.trans.data(), p.theta.data(), p.latmat.elem, s.work.examinees);
 }
 
 // Location (against the last item's) and steps, item by item.
@@ -39,15 +30,15 @@ void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
     const int nq = size.nquest;
     const int last = nq - 1;
     Parameters& p = s.par;
-    Work& w = s.work;
+    ExamineeWork& w = s.work.examinees;  // the log probabilities the examinee phase left
     const ItemColumn col_last{p.latmat.elem + last, nq, last};
     for (int q = 0; q < nq; ++q) {
         const ItemColumn col{p.latmat.elem + q, nq, q};
         if (q != last)
             paired_location_move(size.nresp, p.items[q], p.items[last], p.theta.data(), col, col_last,
-                                 kTuning.location_scale, kTuning.location_prior_var, w.loglik, *w.pool);
-        step_moves(size.nresp, p.items[q], p.theta.data(), col, kTuning.step_scale, kTuning.step_prior_var, w.loglik,
-                   *w.pool);
+                                 kTuning.steps.location_scale, kTuning.steps.location_prior_var, w.loglik, *w.pool);
+        step_moves(size.nresp, p.items[q], p.theta.data(), col, kTuning.steps.step_scale, kTuning.steps.step_prior_var,
+                   w.loglik, *w.pool);
         write_steps_line(files.gamma, p.items[q]);
         write_tab_entry(files.beta, p.items[q].beta);
     }

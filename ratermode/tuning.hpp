@@ -3,16 +3,14 @@
 // varies exactly the scales.
 #pragma once
 
+#include "variants.hpp"
+
 namespace ratermode {
 
 struct Tuning {
-    // Proficiencies and item steps (the shared steps of the library).
-    double theta_scale;     // normal random walk of a proficiency
-    double step_scale;      // normal random walk of an item step
-    double step_prior_var;  // normal(0, v) prior of a moved step
-    // Item locations, moved against the last item's.
-    double location_scale;
-    double location_prior_var;
+    // Proficiencies, item steps and locations (each location moved against
+    // the last item's).
+    hrm::StepTuning steps;
     // Rater shifts phi and spreads psi, moved a group at a time.
     double phi_scale_first_group;  // raters of the first group
     double phi_scale;              // every other rater
@@ -28,11 +26,11 @@ struct Tuning {
 };
 
 inline constexpr Tuning kTuning{
-    .theta_scale = 1.5,
-    .step_scale = 0.2,
-    .step_prior_var = 3.0,
-    .location_scale = 0.15,
-    .location_prior_var = 10.0,
+    .steps = {.theta_scale = 1.5,
+              .step_scale = 0.2,
+              .step_prior_var = 3.0,
+              .location_scale = 0.15,
+              .location_prior_var = 10.0},
     .phi_scale_first_group = 0.0125,
     .phi_scale = 0.01,
     .psi_scale = 0.01,

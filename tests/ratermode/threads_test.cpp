@@ -20,7 +20,7 @@ std::vector<double> run(const Fixture& f, int threads, int sweeps) {
     rnorm_reset_cache();
     Sampler s(f);
     SamplerState& st = s.state;
-    st.work.pool = make_worker_pool(threads);
+    st.work.examinees.pool = make_worker_pool(threads);
     RunFiles files = null_files();
     for (int it = 0; it < sweeps; ++it)
         sweep(it, s.size, s.data, st, files);
