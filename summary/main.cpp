@@ -50,12 +50,10 @@ Options parse_command_line(int argc, char** argv) {
     CLI::App app(kDescription, kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " + GRADEX_VERSION);
     app.add_option("DIR", o.read.dirs, "output folders, one per chain")->required();
-    app.add_option("--burn", o.read.burn,
-                   "sweeps dropped from the start of each chain (default: the first half, and at least the "
-                   "adaptation recorded in run.json)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--thin", o.read.thin, "keep every T-th sweep after the burn-in (default 1)")
-        ->check(CLI::PositiveNumber);
+    CLI::Option* burn = app.add_option("--burn", o.read.burn,
+                                       "sweeps dropped from the start of each chain (default: the first half, and "
+                                       "at least the adaptation recorded in run.json)");
+    app.add_option("--thin", o.read.thin, "keep every T-th sweep after the burn-in (default 1)");
     std::vector<double> probs;
     app.add_option("--probs", probs, "probabilities of the two quantile columns (default 0.05,0.95)")
         ->delimiter(',')
@@ -92,6 +90,10 @@ Options parse_command_line(int argc, char** argv) {
                 c = ' ';
         fail(kProgram, kExitBadArgument, what);
     }
+    if (burn->count() > 0 && o.read.burn < 0)
+        fail(kProgram, kExitBadArgument, "--burn " + std::to_string(o.read.burn) + ": must be 0 sweeps or more");
+    if (o.read.thin < 1)
+        fail(kProgram, kExitBadArgument, "--thin " + std::to_string(o.read.thin) + ": must be 1 or more");
     if (!probs.empty()) {
         if (!(probs[0] < probs[1]))
             fail(kProgram, kExitBadArgument, "--probs: the first probability must be below the second");

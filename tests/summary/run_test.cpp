@@ -258,6 +258,11 @@ const BadCase kBadCases[] = {
      "gradex-summary: --burn 40: not below the 40 sweeps of each chain"},
     {"empty run", [](const fs::path& d) { write_ratermode(d / "e", Shape{.sweeps = 0}, 1); }, {"e"}, 4,
      "gradex-summary: e: the draw files hold no complete sweep"},
+    {"negative burn", [](const fs::path&) {}, {"--burn", "-1", "c0"}, 2,
+     "gradex-summary: --burn -1: must be 0 sweeps or more"},
+    {"thin 0", [](const fs::path&) {}, {"--thin", "0", "c0"}, 2, "gradex-summary: --thin 0: must be 1 or more"},
+    {"probabilities reversed", [](const fs::path&) {}, {"--probs", "0.9,0.1", "c0"}, 2,
+     "gradex-summary: --probs: the first probability must be below the second"},
 };
 
 TEST(SummaryRun, BadInputIsOneLineAndWritesNothing) {
