@@ -192,6 +192,25 @@ TEST(SummaryRun, NumbersReadExactlyAsStrtod) {
         }
 }
 
+// The default burn-in covers an adaptation recorded in run.json.
+TEST(SummaryRun, DefaultBurnInCoversTheRecordedAdaptation) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    write_file(tmp.path / "c0/run.json", "{\n  \"program\": \"gradex\",\n  \"adaptation_sweeps\": null\n}\n");
+    write_file(tmp.path / "c1/run.json", "{\n  \"program\": \"gradex\",\n  \"adaptation_sweeps\": 30\n}\n");
+    RunResult r = summary_run(tmp.path, {"c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("burn-in 30 sweeps (the default: the recorded adaptation); 10 draws a chain"),
+              std::string::npos)
+        << r.out;
+    r = summary_run(tmp.path, {"--burn", "5", "c0", "c1"});
+    EXPECT_NE(r.out.find("warning: --burn 5 keeps sweeps of the adaptation (30 sweeps, run.json)"), std::string::npos)
+        << r.out;
+    r = summary_run(tmp.path, {"c0"});
+    EXPECT_NE(r.out.find("burn-in 20 sweeps (the default: the first half)"), std::string::npos) << r.out;
+}
+
 TEST(SummaryRun, MixedChainsGetCentredShiftsAndRegressionNames) {
     ScratchDir tmp;
     write_mixed(tmp.path / "a", 30, 5);
