@@ -1,0 +1,113 @@
+#include "run_control.hpp"
+
+#include "cli.hpp"
+#include "interrupt.hpp"
+#include "output_folder.hpp"
+#include "stream_jump.hpp"
+
+namespace hrm {
+
+RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultSeed default_seed) {
+    RunPlan plan;
+    plan.folder = options.out_dir.value_or(default_folder);
+    plan.make_folder = options.out_dir.has_value();
+    plan.record = options.out_dir.has_value();
+    plan.chain = options.chain.value_or(0);
+    plan.seed = options.seed ? static_cast<std::uint64_t>(*options.seed) : default_seed.state;
+    plan.start_state = chain_start(plan.seed, plan.chain);
+    // An unseeded program keeps its stream unless a seed or chain is asked for.
+    plan.seeds = default_seed.seeds || options.seed.has_value() || plan.chain != 0;
+    plan.scores_burnin = options.scores_burnin;
+    plan.quiet = options.quiet;
+    return plan;
+}
+
+void seed_generator(const RunPlan& plan) {
+    if (plan.seeds)
+        set_drand48_state(plan.start_state);
+}
+
+void prepare_folder(const char* program, const RunPlan& plan) {
+    if (plan.make_folder)
+        make_output_folder(program, plan.folder);
+    else if (!is_directory(plan.folder))
+        fail(program, kExitOutputOpen, plan.folder + ": no such directory (create it before the run)");
+}
+
+std::string run_path(const RunPlan& plan, const char* name) { return output_path(plan.folder, name); }
+
+std::vector<OutputSpec> extra_outputs(const RunPlan& plan, RunExtras& extras) {
+    std::vector<OutputSpec> outputs;
+    if (plan.scores_burnin)
+        outputs.push_back({&extras.scores, run_path(plan, kScoresFile)});
+    if (plan.record)
+        outputs.push_back({&extras.record, run_path(plan, kRunRecordFile)});
+    return outputs;
+}
+
+std::vector<OutFile*> open_extras(RunExtras& extras) {
+    std::vector<OutFile*> open;
+    for (OutFile* f : {&extras.scores, &extras.record})
+        if (f->f != nullptr)
+            open.push_back(f);
+    return open;
+}
+
+RunMonitor start_monitor(const RunPlan& plan, int nsim, int nexaminee) {
+    RunMonitor m;
+    m.nsim = nsim;
+    m.keep_scores = plan.scores_burnin.has_value();
+    if (m.keep_scores)
+        m.scores = start_scores(nexaminee, *plan.scores_burnin);
+    m.progress = start_progress(nsim, plan.quiet);
+    catch_interrupts();
+    return m;
+}
+
+bool after_sweep(RunMonitor& m, int sweep, const double* theta) {
+    if (m.keep_scores)
+        add_sweep(m.scores, sweep, theta);
+    m.done = sweep + 1;
+    show_progress(m.progress, m.done);
+    m.signal = interrupt_signal();
+    return m.signal == 0;
+}
+
+RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& plan, const RunMonitor& monitor,
+                     std::time_t start) {
+    RunRecord r;
+    r.program = program;
+    r.version = GRADEX_VERSION;
+    r.command_line.assign(argv, argv + argc);
+    r.seed = plan.seed;
+    r.chain = plan.chain;
+    r.start_state = plan.start_state;
+    r.start_time = start;
+    r.end_time = std::time(nullptr);
+    r.sweeps_planned = monitor.nsim;
+    r.sweeps_done = monitor.done;
+    r.interrupted_by = monitor.signal;
+    r.scores_burnin = plan.scores_burnin;
+    return r;
+}
+
+void write_extras(const RunPlan& plan, RunMonitor& monitor, RunExtras& extras, const RunRecord& record) {
+    end_progress(monitor.progress);
+    if (plan.scores_burnin)
+        write_scores(extras.scores, monitor.scores);
+    if (plan.record)
+        write_run_record(extras.record, record);
+}
+
+void put_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, std::time_t end) {
+    if (monitor.signal != 0)
+        put_all(log, "Program interrupted after ", monitor.done, " sweeps; lasted for ");
+    else
+        put(log, "Program lasted for ");
+    put(log, std::difftime(end, start) / 60.0, 3);
+    put_all(log, " minutes and ended at ", std::ctime(&end));
+}
+
+int run_status(const RunMonitor& monitor) { return monitor.signal != 0 ? interrupt_status(monitor.signal) : kExitOk; }
+
+}  // namespace hrm

@@ -1,0 +1,95 @@
+// The run around the sampler, as the options shape it, the same for both
+// estimators: where the files go, where the random stream starts, which
+// extra files are written, and what is watched between sweeps (scores,
+// progress, an interrupting signal).
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "progress.hpp"
+#include "run_options.hpp"
+#include "run_record.hpp"
+#include "scores.hpp"
+#include "text_io.hpp"
+
+namespace hrm {
+
+struct RunPlan {
+    std::string folder;             // --out DIR, or the program's own folder
+    bool make_folder = false;       // --out: the folder is made when missing
+    bool seeds = false;             // false: drand48 is left as the C library starts it
+    std::uint64_t seed = 0;         // the seed: --seed, or the program's own
+    int chain = 0;                  // --chain
+    std::uint64_t start_state = 0;  // the seed advanced by chain * 2^40 draws
+    std::optional<int> scores_burnin;
+    bool quiet = false;
+    bool record = false;  // run.json, written with --out
+};
+
+// The program's own seed: a state it always seeds with (gradex), or none
+// (gradex-mc never seeds by default; glibc then starts from state 0).
+struct DefaultSeed {
+    bool seeds;
+    std::uint64_t state;
+};
+
+RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultSeed default_seed);
+
+// Sets drand48 to the plan's start state, when the plan seeds.
+void seed_generator(const RunPlan& plan);
+
+// With --out: makes the folder when missing (status 5 when that fails).
+// Without: stops with status 5 unless the program's folder exists, as ever.
+void prepare_folder(const char* program, const RunPlan& plan);
+// The path of a file of the run.
+std::string run_path(const RunPlan& plan, const char* name);
+
+// scores.out and run.json, opened with the draw files (so that every file
+// is checked before any is emptied) and written at the end of the run.
+struct RunExtras {
+    OutFile scores;
+    OutFile record;
+};
+// The extras the plan writes, as outputs for open_outputs, in this order.
+std::vector<OutputSpec> extra_outputs(const RunPlan& plan, RunExtras& extras);
+// The extras that are open.
+std::vector<OutFile*> open_extras(RunExtras& extras);
+
+// What is watched between sweeps.
+struct RunMonitor {
+    ScoreSums scores;
+    bool keep_scores = false;
+    Progress progress;
+    int nsim = 0;
+    int done = 0;    // sweeps completed
+    int signal = 0;  // SIGINT or SIGTERM when one stopped the run
+};
+
+// Starts catching SIGINT and SIGTERM, and the progress line.
+RunMonitor start_monitor(const RunPlan& plan, int nsim, int nexaminee);
+// After sweep `sweep` (from 0) with the proficiencies theta[0..nexaminee-1]:
+// counts the scores, redraws the progress line. False when a signal has
+// come and the run must stop after this sweep.
+bool after_sweep(RunMonitor& monitor, int sweep, const double* theta);
+
+// The record of the run, without its acceptance rates.
+RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& plan, const RunMonitor& monitor,
+                     std::time_t start);
+// Erases the progress line, writes scores.out and run.json when the plan
+// has them (record carries the acceptance rates).
+void write_extras(const RunPlan& plan, RunMonitor& monitor, RunExtras& extras, const RunRecord& record);
+
+// The log's end line for the run: "Program lasted for M minutes and ended
+// at DATE" as ever; an interrupted run says "Program interrupted after N
+// sweeps; lasted for M minutes and ended at DATE".
+void put_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, std::time_t end);
+
+// The run's exit status when it was not stopped by a failure: 0, or 130 /
+// 143 after SIGINT / SIGTERM.
+int run_status(const RunMonitor& monitor);
+
+}  // namespace hrm

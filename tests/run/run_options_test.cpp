@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "estimators.hpp"
+#include "stream_jump.hpp"
+#include "terminal.hpp"
+
+using namespace run_test;
+
+namespace {
+
+// The columns of a file of blank-separated numbers, lines from `from` on.
+std::vector<std::vector<double>> columns(const std::string& text, std::size_t from) {
+    std::vector<std::vector<double>> cols;
+    const std::vector<std::string> lines = split_lines(text);
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        std::size_t c = 0;
+        for (const std::string& f : split_on(lines[i], ' ')) {
+            if (f.empty())
+                continue;
+            if (cols.size() <= c)
+                cols.emplace_back();
+            cols[c++].push_back(std::strtod(f.c_str(), nullptr));
+        }
+    }
+    return cols;
+}
+
+std::size_t line_count(const std::string& text) { return split_lines(text).size(); }
+
+}  // namespace
+
+// --chain 3 equals a run seeded with the state 3 * 2^40 draws on from the
+// program's seed: a check of the jump and of the seeding in the program.
+TEST(RunOptions, ChainThreeIsTheSeedsStreamJumpedAhead) {
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        const std::uint64_t seed = e == &kGradex ? 390843727882ull : 0ull;
+        const std::string jumped = std::to_string(hrm::chain_start(seed, 3));
+        ASSERT_EQ(r.run({"--chain", "3", "--out", "c3"}, 20).status, 0) << e->name;
+        ASSERT_EQ(r.run({"--seed", jumped, "--out", "s"}, 20).status, 0) << e->name;
+        ASSERT_EQ(r.run({}, 20).status, 0) << e->name;
+        for (const char* f : e->draw_files) {
+            EXPECT_EQ(r.file("c3", f), r.file("s", f)) << e->name << " " << f;
+            EXPECT_NE(r.file("c3", f), r.file(e->folder, f)) << e->name << " " << f;
+        }
+        // --seed with the program's own seed is the default run.
+        ASSERT_EQ(r.run({"--seed", std::to_string(seed), "--out", "own"}, 20).status, 0);
+        for (const char* f : e->draw_files)
+            EXPECT_EQ(r.file("own", f), r.file(e->folder, f)) << e->name << " " << f;
+    }
+}
+
+// --out and --quiet change where the files go and nothing else.
+TEST(RunOptions, OutAndQuietWriteTheDefaultRunsBytes) {
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        const RunResult plain = r.run({}, 25);
+        const RunResult moved = r.run({"--out", "elsewhere", "--quiet"}, 25);
+        ASSERT_EQ(plain.status, 0) << e->name << plain.err;
+        ASSERT_EQ(moved.status, 0) << e->name << moved.err;
+        EXPECT_EQ(moved.out, plain.out);
+        EXPECT_EQ(moved.err, "");
+        for (const char* f : e->draw_files)
+            EXPECT_EQ(r.file("elsewhere", f), r.file(e->folder, f)) << e->name << " " << f;
+        EXPECT_EQ(line_count(r.file("elsewhere", "log.out")), line_count(r.file(e->folder, "log.out")));
+        EXPECT_TRUE(fs::exists(r.dir.path / "elsewhere" / "run.json"));
+        EXPECT_FALSE(fs::exists(r.dir.path / e->folder / "run.json"));  // only with --out
+        EXPECT_FALSE(fs::exists(r.dir.path / "elsewhere" / "scores.out"));
+    }
+}
+
+// scores.out: the eap and psd of the monitored examinees are the mean and
+// sd of their theta.out columns over the kept sweeps; the other files are
+// those of the run without --scores.
+TEST(RunOptions, ScoresAgreeWithTheMonitoredDrawsAndChangeNothingElse) {
+    const int nsim = 60, burnin = 15;
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        ASSERT_EQ(r.run({"--out", "plain"}, nsim).status, 0);
+        const RunResult scored = r.run({"--out", "scored", "--scores", std::to_string(burnin)}, nsim);
+        ASSERT_EQ(scored.status, 0) << scored.err;
+        for (const char* f : e->draw_files)
+            EXPECT_EQ(r.file("scored", f), r.file("plain", f)) << e->name << " " << f;
+
+        const std::vector<std::string> lines = split_lines(r.file("scored", "scores.out"));
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(e->nresp) + 1);
+        EXPECT_EQ(lines[0], "examinee eap psd sweeps");
+        const std::vector<int> monitored =
+            e == &kGradex ? std::vector<int>{419, 394, 285, 367, 51} : std::vector<int>{0, 1, 13, 128};
+        const auto draws = columns(r.file("scored", "theta.out"), burnin);
+        ASSERT_EQ(draws.size(), monitored.size());
+        for (std::size_t c = 0; c < monitored.size(); ++c) {
+            const std::vector<std::string> f = split_on(lines[1 + monitored[c]], ' ');
+            ASSERT_EQ(f.size(), 4u);
+            EXPECT_EQ(f[0], std::to_string(monitored[c]));
+            EXPECT_EQ(f[3], std::to_string(nsim - burnin));
+            double mean = 0, ss = 0;
+            for (double v : draws[c])
+                mean += v;
+            mean /= draws[c].size();
+            for (double v : draws[c])
+                ss += (v - mean) * (v - mean);
+            const double sd = std::sqrt(ss / (draws[c].size() - 1));
+            // theta.out holds 6 significant digits.
+            EXPECT_NEAR(std::strtod(f[1].c_str(), nullptr), mean, 1e-5 * (1 + std::fabs(mean))) << e->name;
+            EXPECT_NEAR(std::strtod(f[2].c_str(), nullptr), sd, 1e-5 * (1 + sd)) << e->name;
+        }
+    }
+}
+
+TEST(RunOptions, ScoresWithOneSweepKeptHaveNoSd) {
+    ExampleRun r(kGradex);
+    ASSERT_EQ(r.run({"--out", "o", "--scores", "4"}, 5).status, 0);
+    const std::vector<std::string> lines = split_lines(r.file("o", "scores.out"));
+    EXPECT_EQ(split_on(lines[1], ' ')[2], "nan");
+    EXPECT_EQ(split_on(lines[1], ' ')[3], "1");
+}
+
+TEST(RunOptions, ScoresWithoutOutGoToTheDefaultFolder) {
+    ExampleRun r(kGradexMc);
+    ASSERT_EQ(r.run({"--scores", "0"}, 3).status, 0);
+    EXPECT_EQ(line_count(r.file("linout", "scores.out")), 301u);
+}
+
+// Refused before any file is created or emptied: earlier results stay.
+TEST(RunOptions, BadOptionsAreRefusedAndEarlierResultsStay) {
+    struct Case {
+        std::vector<std::string> options;
+        int nsim;
+        std::string message;  // after "program: "
+    };
+    const Case cases[] = {
+        {{"--lag", "20"}, 10, "unknown option --lag (PROGRAM --help lists the options)"},
+        {{"--seed", "1e5"}, 10, "--seed N: \"1e5\" is not a whole number"},
+        {{"--seed", "281474976710656"}, 10, "--seed N: 281474976710656 is out of range (0 to 281474976710655)"},
+        {{"--chain", "256"}, 10, "--chain K: 256 is out of range (0 to 255)"},
+        {{"--chain", "-1"}, 10, "--chain K: -1 is out of range (0 to 255)"},
+        {{"--chain"}, 10, "--chain needs a value K"},
+        {{"--quiet", "--chain", "1", "--chain", "1"}, 10, "--chain is given twice"},
+        {{"--scores", "10"}, 10, "--scores B: 10 is not below the sweeps (10), so no sweep would be counted"},
+        {{"--scores", "x"}, 10, "--scores B: \"x\" is not a whole number"},
+        {{"--out", "missing/deeper"}, 10,
+         "--out DIR: missing/deeper: the folder missing does not exist (only the last folder is made)"},
+        {{"--out", "earlier.txt"}, 10, "--out DIR: earlier.txt exists and is not a folder"},
+    };
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        write_file(r.dir.path / e->folder / "theta.out", "earlier\n");
+        write_file(r.dir.path / "earlier.txt", "earlier\n");
+        for (const Case& c : cases) {
+            const RunResult res = r.run(c.options, c.nsim);
+            std::string message = c.message;
+            if (const auto at = message.find("PROGRAM"); at != std::string::npos)
+                message.replace(at, 7, e->name);
+            EXPECT_EQ(res.status, 2) << e->name << " " << c.message;
+            EXPECT_EQ(res.err, std::string(e->name) + ": " + message + "\n");
+            EXPECT_EQ(res.out, "");
+            EXPECT_EQ(r.file(e->folder, "theta.out"), "earlier\n");
+            EXPECT_EQ(read_file(r.dir.path / "earlier.txt"), "earlier\n");
+            EXPECT_FALSE(fs::exists(r.dir.path / "missing"));
+        }
+    }
+}
+
+TEST(RunOptions, HelpListsTheOptions) {
+    for (const Estimator* e : kEstimators) {
+        ScratchDir dir;
+        const RunResult h = run_program(dir.path, {e->bin, "-h"});
+        const RunResult help = run_program(dir.path, {e->bin, "--help"});
+        EXPECT_EQ(h.status, 0);
+        EXPECT_EQ(h.out, help.out);
+        for (const char* o : {"--seed N", "--chain K", "--out DIR", "--scores B", "--quiet"})
+            EXPECT_NE(help.out.find(o), std::string::npos) << e->name << " " << o;
+    }
+}
+
+TEST(RunOptions, AFullDiskForScoresIsAWriteFailure) {
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        fs::create_directory(r.dir.path / "o");
+        fs::create_symlink("/dev/full", r.dir.path / "o" / "scores.out");
+        const RunResult res = r.run({"--out", "o", "--scores", "0"}, 3);
+        EXPECT_EQ(res.status, 6) << e->name;
+        EXPECT_EQ(res.err, std::string(e->name) + ": o/scores.out: write failed: No space left on device\n");
+    }
+}
+
+// Output folder made when missing, with its files; run.json names the run.
+TEST(RunOptions, RunRecordDescribesTheRun) {
+    ExampleRun r(kGradex);
+    const RunResult res = r.run({"--chain", "2", "--out", "c2", "--scores", "5"}, 12);
+    ASSERT_EQ(res.status, 0) << res.err;
+    const std::string j = r.file("c2", "run.json");
+    for (const std::string& part :
+         {std::string("\"program\": \"gradex\""), std::string("\"command_line\": [\"") + GRADEX_BIN + "\", \"--chain\"",
+          std::string("\"seed\": 390843727882,"), std::string("\"chain\": 2,"),
+          "\"start_state\": " + std::to_string(hrm::chain_start(390843727882ull, 2)) + ",",
+          std::string("\"sweeps_done\": 12,"), std::string("\"interrupted_by\": null,"),
+          std::string("\"scores_burnin\": 5,"), std::string("\"acceptance\": {")})
+        EXPECT_NE(j.find(part), std::string::npos) << part << "\n" << j;
+}
+
+// Stopped by a signal: every file ends on the same sweep, the log says so,
+// scores.out and run.json count the sweeps done.
+TEST(RunOptions, InterruptedRunsEndCleanly) {
+    struct Case {
+        const Estimator* est;
+        bool terminal;  // Ctrl-C typed into a terminal, or kill with SIGTERM
+    };
+    for (const Case c : {Case{&kGradex, false}, Case{&kGradex, true}, Case{&kGradexMc, false}, Case{&kGradexMc, true}}) {
+        const Estimator& e = *c.est;
+        ExampleRun r(e);
+        Started p = start_program(r.dir.path, r.argv({"--out", "o", "--scores", "2", "--quiet"}, 1000000), c.terminal);
+        ASSERT_TRUE(wait_for_lines(r.dir.path / "o" / "theta.out", 10)) << e.name;
+        if (c.terminal)
+            type_into(p, "\x03");
+        else
+            kill(p.pid, SIGTERM);
+        const RunResult res = finish_program(p);
+        EXPECT_EQ(res.status, c.terminal ? 130 : 143) << e.name;
+        const std::size_t n = line_count(r.file("o", "theta.out"));
+        ASSERT_GE(n, 10u);
+        for (std::size_t i = 0; i < e.draw_files.size(); ++i)
+            EXPECT_EQ(line_count(r.file("o", e.draw_files[i])), n * e.lines_per_sweep[i]) << e.name << " " << e.draw_files[i];
+        const std::vector<std::string> log = split_lines(r.file("o", "log.out"));
+        EXPECT_EQ(log.back().rfind("Program interrupted after " + std::to_string(n) + " sweeps; lasted for ", 0), 0u)
+            << log.back();
+        EXPECT_EQ(split_on(split_lines(r.file("o", "scores.out"))[1], ' ')[3], std::to_string(n - 2));
+        const std::string j = r.file("o", "run.json");
+        EXPECT_NE(j.find("\"sweeps_done\": " + std::to_string(n) + ","), std::string::npos) << j;
+        EXPECT_NE(j.find(c.terminal ? "\"SIGINT\"" : "\"SIGTERM\""), std::string::npos) << j;
+    }
+}
+
+// The progress line: on a terminal, redrawn in place; never in a pipe, never
+// with --quiet, never on standard output.
+TEST(RunOptions, ProgressLineOnlyOnATerminal) {
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        const int nsim = e == &kGradex ? 400 : 1500;  // about a second
+        Started on_tty = start_program(r.dir.path, r.argv({"--out", "t"}, nsim), true);
+        const RunResult tty = finish_program(on_tty);
+        Started quiet_tty = start_program(r.dir.path, r.argv({"--out", "q", "--quiet"}, nsim), true);
+        const RunResult quiet = finish_program(quiet_tty);
+        Started in_pipe = start_program(r.dir.path, r.argv({"--out", "p"}, nsim), false);
+        const RunResult pipe = finish_program(in_pipe);
+        for (const RunResult* res : {&tty, &quiet, &pipe})
+            ASSERT_EQ(res->status, 0) << e->name << res->err;
+        EXPECT_NE(tty.err.find("\rsweep "), std::string::npos) << e->name << tty.err;
+        EXPECT_NE(tty.err.find(" of " + std::to_string(nsim) + ", "), std::string::npos);
+        EXPECT_NE(tty.err.find(" sweeps/s, "), std::string::npos);
+        EXPECT_EQ(quiet.err, "");
+        EXPECT_EQ(pipe.err, "");
+        EXPECT_EQ(tty.out, pipe.out);
+        for (const char* f : e->draw_files)
+            EXPECT_EQ(r.file("t", f), r.file("p", f));
+    }
+}
