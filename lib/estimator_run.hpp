@@ -4,17 +4,22 @@
 // provides, in its own namespace and for its own RunSize, Run and RunFiles,
 // the functions called below; they are found by argument-dependent lookup:
 //   void write_run_summary(OutFile&, const RunSize&);
+//   RunPlan run_plan(const RunSize&);  (what the run options make of the run)
 //   void set_up_run(const RunSize&, Run&);
-//   RunFiles create_run_files(const RunSize&, std::time_t start);
+//   RunFiles create_run_files(const RunSize&, std::time_t start, const RunPlan&);
 //   void sweep(int it, const RunSize&, const Data&, State&, RunFiles&);
 //   void stop_if_write_failed(const RunFiles&);
-//   void write_run_end(RunFiles&, const State&, const RunSize&);
+//   void write_run_end(RunFiles&, const State&, const RunPlan&, RunMonitor&, RunRecord);
+// Between sweeps the run counts every examinee's score (--scores), redraws
+// the progress line and, after SIGINT or SIGTERM, stops on the whole sweep
+// with status 130 or 143.
 #pragma once
 
 #include <ctime>
 
 #include "cli.hpp"
 #include "output_files.hpp"
+#include "run_control.hpp"
 #include "std_streams.hpp"
 #include "text_io.hpp"
 
@@ -24,19 +29,24 @@ template <typename Run, typename RunSize>
 int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**), int argc, char** argv) {
     ensure_std_streams_open();                            // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, options and counts refused
+    const RunPlan plan = run_plan(size);                  // folder, seed and chain, extra files
     const std::time_t start = std::time(nullptr);
     OutFile terminal = stream_out(stdout, "standard output");
     write_run_summary(terminal, size);
     stop_on_write_failure(program, {&terminal});
     Run run;
-    set_up_run(size, run);                       // every input check, the first random draws
-    auto files = create_run_files(size, start);  // the output files and the log head
+    set_up_run(size, run);                             // every input check, the first random draws
+    auto files = create_run_files(size, start, plan);  // the output files (--out DIR made) and the log head
+    RunMonitor monitor = start_monitor(plan, size.nsim, size.nresp);  // scores, progress, signals
     for (int it = 0; it < size.nsim; ++it) {
         sweep(it, size, run.data, run.state, files);
         stop_if_write_failed(files);
+        if (!after_sweep(monitor, it, run.state.par.theta.data()))
+            break;  // SIGINT or SIGTERM: stop on a whole sweep
     }
-    write_run_end(files, run.state, size);  // the estimator's summary, the run time
-    return kExitOk;
+    // The estimator's summary, the run time, scores.out and run.json.
+    write_run_end(files, run.state, plan, monitor, run_record(program, argc, argv, plan, monitor, start));
+    return run_status(monitor);  // 0, or 130 / 143 after a signal
 }
 
 }  // namespace hrm

@@ -1,6 +1,9 @@
 #include "run_control.hpp"
 
+#include <csignal>
+
 #include "cli.hpp"
+#include "draw_lines.hpp"
 #include "interrupt.hpp"
 #include "output_folder.hpp"
 #include "stream_jump.hpp"
@@ -99,13 +102,11 @@ void write_extras(const RunPlan& plan, RunMonitor& monitor, RunExtras& extras, c
         write_run_record(extras.record, record);
 }
 
-void put_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, std::time_t end) {
+void write_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, int precision) {
     if (monitor.signal != 0)
-        put_all(log, "Program interrupted after ", monitor.done, " sweeps; lasted for ");
-    else
-        put(log, "Program lasted for ");
-    put(log, std::difftime(end, start) / 60.0, 3);
-    put_all(log, " minutes and ended at ", std::ctime(&end));
+        put_all(log, "Run interrupted after ", monitor.done, " sweeps by ",
+                monitor.signal == SIGINT ? "SIGINT" : "SIGTERM", ". ");
+    write_run_time_line(log, start, precision);
 }
 
 int run_status(const RunMonitor& monitor) { return monitor.signal != 0 ? interrupt_status(monitor.signal) : kExitOk; }

@@ -83,10 +83,10 @@ RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& 
 // has them (record carries the acceptance rates).
 void write_extras(const RunPlan& plan, RunMonitor& monitor, RunExtras& extras, const RunRecord& record);
 
-// The log's end line for the run: "Program lasted for M minutes and ended
-// at DATE" as ever; an interrupted run says "Program interrupted after N
-// sweeps; lasted for M minutes and ended at DATE".
-void put_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, std::time_t end);
+// The log's end line: "Program lasted for M minutes and ended at DATE" as
+// ever (minutes to `precision` digits); an interrupted run puts "Run
+// interrupted after N sweeps by SIGINT. " in front.
+void write_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, int precision);
 
 // The run's exit status when it was not stopped by a failure: 0, or 130 /
 // 143 after SIGINT / SIGTERM.

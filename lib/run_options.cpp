@@ -79,10 +79,12 @@ ParsedOptions parse_options(const char* program, int argc, char** argv, std::spa
         const char* word = argv[i];
         if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) {
             parsed.options.help = true;
+            parsed.first_positional = i + 1;
             return parsed;
         }
         if (std::strcmp(word, "--version") == 0) {
             parsed.options.version = true;
+            parsed.first_positional = i + 1;
             return parsed;
         }
         if (std::strcmp(word, "--") == 0) {

@@ -47,12 +47,12 @@ struct OptionSpec {
 //   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
 inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--seed", "N", &RunOptions::seed, 0, static_cast<std::int64_t>(kLcgModulusMask),
-     "start state of the generator, 0 <= N < 2^48 (seed48's x[2]*2^32 + x[1]*2^16 + x[0])"},
+     "generator's start state, 0 <= N < 2^48 (x2*2^32 + x1*2^16 + x0)"},
     {"--chain", "K", &RunOptions::chain, 0, kMaxChain,
-     "start K * 2^40 draws into the seed's stream (0..255), so chains never share a draw"},
-    {"--out", "DIR", &RunOptions::out_dir, 0, 0, "write the run's files into DIR (created when missing)"},
+     "start K*2^40 draws into the seed's stream, 0..255 (chains apart)"},
+    {"--out", "DIR", &RunOptions::out_dir, 0, 0, "write the run's files into DIR (made when missing)"},
     {"--scores", "B", &RunOptions::scores_burnin, 0, 2147483646,
-     "write scores.out: every examinee's posterior mean and sd after B burn-in sweeps"},
+     "scores.out: each examinee's mean and sd after B burn-in sweeps"},
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
     {"--threads", "N", &RunOptions::threads, 1, kMaxThreads,
      "share each sweep's examinee work among N threads (1..256); the draws are the same for every N"},
@@ -60,7 +60,7 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
 
 struct ParsedOptions {
     RunOptions options;
-    int first_positional = 1;  // index in argv of the first positional argument
+    int first_positional = 1;  // index in argv of the first positional argument (after --help: the word after it)
 };
 
 // Reads the options at the front of argv by the table. --help / -h and

@@ -26,17 +26,16 @@ const ProgramText kText{
     "  NSIM       sweeps of the sampler\n"
     "\n"
     "Also read from the working directory: s1dXTX.txt, s1dXTXI.txt, s1dCDXTXI.txt.\n"
-    "Draws are written to the directory linout, which must exist.\n"
-    "\n"
-    "Exit status: 0 done, 2 option or count out of range, 3 input file unreadable,\n"
-    "4 bad input data, 5 output folder or file cannot be created, 6 write failed,\n"
-    "99 command line too short.\n",
+    "Draws go to linout (which must exist) or --out DIR. drand48 is not seeded\n"
+    "unless asked (glibc starts from 0). Exit status: 0 done, 2 bad option or\n"
+    "count, 3 input unreadable, 4 bad input, 5 output not creatable, 6 write\n"
+    "failed, 99 too short, 130/143 stopped by SIGINT/SIGTERM after a sweep.\n",
     "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmc drow dcol nsim\n"};
 
 }  // namespace
 
 RunSize parse_command_line(int argc, char** argv) {
-    const CommandLine line = read_command_line(kText, argc, argv, {});
+    const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
     const std::vector<char*>& a = line.args;
     RunSize size;
     size.options = line.options;
@@ -79,6 +78,7 @@ RunSize parse_command_line(int argc, char** argv) {
              argument_name("drow", q + 6) + " must exceed " + argument_name("dcol", q + 7) +
                  ": the rater regression needs a residual degree of freedom, but the design is " +
                  std::to_string(size.drow) + " x " + std::to_string(size.dcol));
+    check_run_options(kProgram, size.options, size.nsim);
     return size;
 }
 

@@ -9,21 +9,18 @@ namespace mixed {
 
 using namespace hrm;
 
-namespace {
-
-std::string in_folder(const char* name) { return std::string(kOutputDir) + "/" + name; }
-
-}  // namespace
-
-RunFiles create_run_files(const RunSize& size, std::time_t start) {
-    require_output_dir(kProgram, kOutputDir);
+RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
+    prepare_folder(kProgram, plan);
     RunFiles f;
     f.start = start;
-    const OutputSpec outputs[] = {
-        {&f.log, in_folder("log.out")},     {&f.eta, in_folder("eta.out")},     {&f.tau, in_folder("tau.out")},
-        {&f.theta, in_folder("theta.out")}, {&f.gamma, in_folder("gamma.out")}, {&f.beta, in_folder("beta.out")},
-        {&f.mu_sig, in_folder("mu_sig.out")}};
-    create_outputs(kProgram, outputs, 7);
+    std::vector<OutputSpec> outputs = {
+        {&f.log, run_path(plan, "log.out")},     {&f.eta, run_path(plan, "eta.out")},
+        {&f.tau, run_path(plan, "tau.out")},     {&f.theta, run_path(plan, "theta.out")},
+        {&f.gamma, run_path(plan, "gamma.out")}, {&f.beta, run_path(plan, "beta.out")},
+        {&f.mu_sig, run_path(plan, "mu_sig.out")}};
+    for (const OutputSpec& extra : extra_outputs(plan, f.extras))
+        outputs.push_back(extra);
+    create_outputs(kProgram, outputs.data(), static_cast<int>(outputs.size()));
     write_start_line(f.log, start);
     write_run_summary(f.log, size);
     return f;
@@ -42,9 +39,13 @@ void stop_if_write_failed(const RunFiles& f) {
     stop_on_write_failure(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig});
 }
 
-void write_run_end(RunFiles& f, const SamplerState& /*state*/, const RunSize& /*size*/) {
-    write_run_time_line(f.log, f.start, 3);
-    close_outputs(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig});
+void write_run_end(RunFiles& f, const SamplerState& /*state*/, const RunPlan& plan, RunMonitor& monitor,
+                   RunRecord record) {
+    write_end_line(f.log, monitor, f.start, 3);
+    record.end_time = std::time(nullptr);
+    write_extras(plan, monitor, f.extras, record);
+    close_outputs(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig, &f.extras.scores,
+                             &f.extras.record});
 }
 
 }  // namespace mixed

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "command_line.hpp"
+#include "run_control.hpp"
 #include "regression.hpp"
 #include "state.hpp"
 #include "text_io.hpp"
@@ -20,13 +21,16 @@ struct RunFiles {
     hrm::OutFile gamma;   // per item and sweep: the item's steps
     hrm::OutFile beta;    // per sweep: every item's location
     hrm::OutFile mu_sig;  // per sweep: population variance and mean, every rater's phi and psi
+    hrm::RunExtras extras;  // scores.out and run.json, when the options ask for them
     std::time_t start = 0;
 };
 
-// Creates (or truncates) the seven files in creation order with permission
-// bits 0664 less the umask, and writes the head of the run log. A missing
-// "linout" or a file that cannot be created ends the run with status 5.
-RunFiles create_run_files(const RunSize& size, std::time_t start);
+// Creates (or truncates) the seven files in creation order, then the
+// extras, in the plan's folder, with permission bits 0664 less the umask,
+// and writes the head of the run log. A missing "linout" (--out DIR is
+// made), or a file that cannot be created, ends the run with status 5
+// before any file is emptied.
+RunFiles create_run_files(const RunSize& size, std::time_t start, const hrm::RunPlan& plan);
 
 // The regression's draw: on each file the coefficients, each followed by a
 // blank, then the residual variance, ending the line.
@@ -35,9 +39,10 @@ void write_regression(RunFiles& files, const RegressionDraw& r);
 // Ends the run with status 6 when a write to any file has failed so far.
 void stop_if_write_failed(const RunFiles& files);
 
-// The log's end line with the elapsed minutes, then closes every file. A
-// failed write ends the run with status 6. (The state and sizes are not
-// reported: gradex-mc has no end-of-run summary.)
-void write_run_end(RunFiles& files, const SamplerState& state, const RunSize& size);
+// The log's end line with the elapsed minutes, scores.out and run.json,
+// then closes every file. A failed write ends the run with status 6. (The
+// state is not reported: gradex-mc has no end-of-run summary.)
+void write_run_end(RunFiles& files, const SamplerState& state, const hrm::RunPlan& plan, hrm::RunMonitor& monitor,
+                   hrm::RunRecord record);
 
 }  // namespace mixed

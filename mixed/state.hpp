@@ -9,6 +9,7 @@
 #include "input.hpp"
 #include "rater_moves.hpp"
 #include "records.hpp"
+#include "run_control.hpp"
 #include "regression.hpp"
 #include "variants.hpp"
 
@@ -53,9 +54,16 @@ struct Run {
     SamplerState state;
 };
 
+// gradex-mc never seeds drand48 unless --seed or --chain asks: the C
+// library's own start (state 0 with glibc) is its stream.
+inline constexpr hrm::DefaultSeed kSeed{false, 0};
+
+// What the run options make of the run: folder, seed and chain, extras.
+hrm::RunPlan run_plan(const RunSize& size);
+
 // Reads and checks the six input files (warning when the design files do
-// not fit together) and sets up the state from the generator's unseeded
-// start: everything before the first sweep but the files.
+// not fit together), seeds the generator when the options ask for it and
+// sets up the state: everything before the first sweep but the files.
 void set_up_run(const RunSize& size, Run& run);
 
 }  // namespace mixed

@@ -22,19 +22,17 @@ const ProgramText kText{
     "  NRATER    raters (at least 8: raters 0-6 and 7.. form two groups)\n"
     "  NMODE     rating modes (at least 1)  NSIM    sweeps (at least 0)\n"
     "\n"
-    "The folder outputr must exist in the working folder; the draws go to\n"
-    "outputr/theta.out, gamma.out, beta.out, mu_sig_rater.out, mode.out and the\n"
-    "run log to outputr/log.out. Acceptance rates are printed at the end.\n"
-    "\n"
-    "Exit status: 0 done, 2 option or count out of range, 3 data file unreadable,\n"
-    "4 bad data, 5 output folder or file cannot be created, 6 write failed,\n"
-    "99 command line too short.\n",
+    "Draws go to outputr (which must exist) or --out DIR: theta.out, gamma.out,\n"
+    "beta.out, mu_sig_rater.out, mode.out, log.out. Default seed 390843727882.\n"
+    "Exit status: 0 done, 2 bad option or count, 3 data file unreadable, 4 bad\n"
+    "data, 5 output not creatable, 6 write failed, 99 command line too short,\n"
+    "130/143 stopped by SIGINT/SIGTERM after a whole sweep.\n",
     "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmode nsim\n"};
 
 }  // namespace
 
 RunSize parse_command_line(int argc, char** argv) {
-    const CommandLine line = read_command_line(kText, argc, argv, {});
+    const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
     const std::vector<char*>& a = line.args;
     RunSize size;
     size.options = line.options;
@@ -67,6 +65,7 @@ RunSize parse_command_line(int argc, char** argv) {
                        {k * k, "maxncat x maxncat kernel entries"},
                        {static_cast<double>(size.nrater) * (size.nmode + 1.0) * k,
                         "nrater x (nmode + 1) x maxncat kernel rows"}});
+    check_run_options(kProgram, size.options, size.nsim);
     return size;
 }
 

@@ -11,29 +11,36 @@ using namespace hrm;
 
 namespace {
 
-std::string in_folder(const char* name) { return std::string(kOutputDir) + "/" + name; }
+std::vector<double> rates(const std::vector<int>& moves, int from, int nsim) {
+    std::vector<double> r;
+    for (std::size_t i = static_cast<std::size_t>(from); i < moves.size(); ++i)
+        r.push_back(static_cast<double>(moves[i]) / nsim);
+    return r;
+}
 
-void put_rates(OutFile& o, const std::vector<int>& moves, int from, int nsim) {
-    for (std::size_t i = static_cast<std::size_t>(from); i < moves.size(); ++i) {
-        put_all(o, static_cast<double>(moves[i]) / nsim, "  ");
+void put_rates(OutFile& o, const std::vector<double>& rates) {
+    for (const double r : rates) {
+        put_all(o, r, "  ");
     }
     end_line(o);
 }
 
 }  // namespace
 
-RunFiles create_run_files(const RunSize& size, std::time_t start) {
-    require_output_dir(kProgram, kOutputDir);
+RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
+    prepare_folder(kProgram, plan);
     RunFiles f;
     f.start = start;
     f.out = stream_out(stdout, "standard output");
-    const OutputSpec outputs[] = {{&f.log, in_folder("log.out")},
-                                  {&f.theta, in_folder("theta.out")},
-                                  {&f.gamma, in_folder("gamma.out")},
-                                  {&f.beta, in_folder("beta.out")},
-                                  {&f.mu_sig_rater, in_folder("mu_sig_rater.out")},
-                                  {&f.mode, in_folder("mode.out")}};
-    create_outputs(kProgram, outputs, 6);
+    std::vector<OutputSpec> outputs = {{&f.log, run_path(plan, "log.out")},
+                                       {&f.theta, run_path(plan, "theta.out")},
+                                       {&f.gamma, run_path(plan, "gamma.out")},
+                                       {&f.beta, run_path(plan, "beta.out")},
+                                       {&f.mu_sig_rater, run_path(plan, "mu_sig_rater.out")},
+                                       {&f.mode, run_path(plan, "mode.out")}};
+    for (const OutputSpec& extra : extra_outputs(plan, f.extras))
+        outputs.push_back(extra);
+    create_outputs(kProgram, outputs.data(), static_cast<int>(outputs.size()));
     write_start_line(f.log, start);
     write_run_summary(f.log, size);
     return f;
@@ -43,17 +50,23 @@ void stop_if_write_failed(const RunFiles& f) {
     stop_on_write_failure(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out});
 }
 
-void write_run_end(RunFiles& f, const SamplerState& state, const RunSize& size) {
+void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
+                   RunRecord record) {
     const MoveCounts& moves = state.counts;
-    put_rates(f.out, moves.phi, 0, size.nsim);
-    end_line(f.out);
-    put_rates(f.out, moves.psi, 0, size.nsim);
-    end_line(f.out);
-    put_rates(f.out, moves.shift, 1, size.nsim);
-    end_line(f.out);
-    put_rates(f.out, moves.spread, 1, size.nsim);
-    write_run_time_line(f.log, f.start, 3);
-    close_outputs(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out});
+    record.acceptance = {{"phi", rates(moves.phi, 0, monitor.done)},
+                         {"psi", rates(moves.psi, 0, monitor.done)},
+                         {"mode shift", rates(moves.shift, 1, monitor.done)},
+                         {"mode spread", rates(moves.spread, 1, monitor.done)}};
+    for (std::size_t g = 0; g < record.acceptance.size(); ++g) {
+        if (g > 0)
+            end_line(f.out);
+        put_rates(f.out, record.acceptance[g].rates);
+    }
+    write_end_line(f.log, monitor, f.start, 3);
+    record.end_time = std::time(nullptr);
+    write_extras(plan, monitor, f.extras, record);
+    close_outputs(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out, &f.extras.scores,
+                             &f.extras.record});
 }
 
 }  // namespace ratermode

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "command_line.hpp"
+#include "run_control.hpp"
 #include "state.hpp"
 #include "text_io.hpp"
 
@@ -20,20 +21,24 @@ struct RunFiles {
     hrm::OutFile mu_sig_rater;  // per sweep: population variance and mean, every rater's phi and psi
     hrm::OutFile mode;          // per sweep: every mode's shift and spread
     hrm::OutFile out;           // standard output: the acceptance summary
+    hrm::RunExtras extras;      // scores.out and run.json, when the options ask for them
     std::time_t start = 0;
 };
 
 // Creates (or truncates) the six files in the order log, theta, gamma,
-// beta, mu_sig_rater, mode with permission bits 0664 less the umask, and
-// writes the head of the run log. A missing outputr or a file that cannot
-// be created ends the run with status 5.
-RunFiles create_run_files(const RunSize& size, std::time_t start);
+// beta, mu_sig_rater, mode, then the extras, in the plan's folder, with
+// permission bits 0664 less the umask, and writes the head of the run log.
+// A missing outputr (--out DIR is made), or a file that cannot be created,
+// ends the run with status 5 before any file is emptied.
+RunFiles create_run_files(const RunSize& size, std::time_t start, const hrm::RunPlan& plan);
 
 // Ends the run with status 6 when a write to any file has failed so far.
 void stop_if_write_failed(const RunFiles& files);
 
-// Acceptance rates (moves / nsim) on standard output, then the run-time line
-// of the log; closes everything. A failed write ends the run with status 6.
-void write_run_end(RunFiles& files, const SamplerState& state, const RunSize& size);
+// Acceptance rates (moves / sweeps done) on standard output, then the
+// run-time line of the log, scores.out and run.json (record completed with
+// the rates); closes everything. A failed write ends the run with status 6.
+void write_run_end(RunFiles& files, const SamplerState& state, const hrm::RunPlan& plan, hrm::RunMonitor& monitor,
+                   hrm::RunRecord record);
 
 }  // namespace ratermode

@@ -1,5 +1,7 @@
 #include "state.hpp"
 
+#include "draw_files.hpp"
+
 #include <cstdlib>
 #include <utility>
 
@@ -93,10 +95,12 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     return s;
 }
 
+RunPlan run_plan(const RunSize& size) { return plan_run(size.options, kOutputDir, kSeed); }
+
 void set_up_run(const RunSize& size, Run& run) {
     run.data = load_rater_data(size, run.storage);  // every input check, before any output exists
-    unsigned short seed[3] = {10, 26, 91};          // low 16 bits of the state first
-    seed48(seed);
+    const RunPlan plan = run_plan(size);
+    seed_generator(plan);                                    // the seed, advanced to the chain's start
     run.state = initial_state(size, run.data, run.storage);  // the first random draws
 }
 

@@ -10,6 +10,7 @@
 #include "input.hpp"
 #include "rater_likelihood.hpp"
 #include "records.hpp"
+#include "run_control.hpp"
 #include "variants.hpp"
 
 namespace ratermode {
@@ -74,8 +75,16 @@ struct Run {
     SamplerState state;
 };
 
-// Reads and checks the data file, seeds the generator with the fixed seed
-// and sets up the state: everything before the first sweep but the files.
+// The program's own seed: seed48's {10, 26, 91} (low word first) as one
+// 48-bit state.
+inline constexpr hrm::DefaultSeed kSeed{true, 390843727882};
+
+// What the run options make of the run: folder, seed and chain, extras.
+hrm::RunPlan run_plan(const RunSize& size);
+
+// Reads and checks the data file, seeds the generator (the fixed seed, or
+// --seed, advanced to --chain's start) and sets up the state: everything
+// before the first sweep but the files.
 void set_up_run(const RunSize& size, Run& run);
 
 }  // namespace ratermode

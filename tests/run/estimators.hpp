@@ -47,7 +47,7 @@ inline const Estimator kGradexMc{"gradex-mc",
                                   "s1dCDXTXI.txt"},
                                  "linout",
                                  {"eta.out", "tau.out", "theta.out", "gamma.out", "beta.out", "mu_sig.out"},
-                                 {1, 1, 1, 2, 1, 1},
+                                 {1, 1, 1, 10, 1, 1},  // gamma: one line per item, rated and multiple-choice
                                  300,
                                  mixed_args};
 inline const Estimator* const kEstimators[] = {&kGradex, &kGradexMc};
