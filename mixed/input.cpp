@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli.hpp"
+#include "data_warnings.hpp"
 #include "regression.hpp"
 #include "token_reader.hpp"
 
@@ -123,8 +124,21 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     for (int k = 0; k < dr; ++k)
         d.rated_rows.push_back(make_rated_rows(d.rater_ratings[k], size.ncat.data()));
 
+    // Read without error, but probably not what was meant.
+    const long cr_left = values_left(cr), mc_left = values_left(mc);
     for (TokenFile* f : {&cr, &mc, &design, &xtx, &xtx_inv, &chol})
         close_in(*f);
+    warn_values_left(kProgram, size.filename, static_cast<long>(nr) * nq * dr, cr_left);
+    warn_values_left(kProgram, kMultipleChoiceFile, static_cast<long>(nr) * (size.nmc + 1L), mc_left);
+    std::vector<int> highest(static_cast<std::size_t>(nq), -1);
+    for (int e = 0; e < nr; ++e)
+        for (int q = 0; q < nq; ++q)
+            for (int k = 0; k < dr; ++k) {
+                const int x = d.ratings.elem[(static_cast<long>(e) * nq + q) * dr + k];
+                if (x < size.ncat[q] && x > highest[q])
+                    highest[q] = x;
+            }
+    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli.hpp"
+#include "data_warnings.hpp"
 #include "token_reader.hpp"
 
 namespace ratermode {
@@ -15,6 +16,16 @@ namespace {
 std::string where(int block, int r, int q, int k) {
     return std::string(block == 1 ? "scores" : "mode codes") + ", examinee " + std::to_string(r) + ", item " +
            std::to_string(q) + ", rater " + std::to_string(k);
+}
+
+// A mode code out of range is often a count given wrongly, which moved
+// scores into the mode-code block: when the file's length says so, tell how
+// many values it holds against what the counts need.
+std::string length_note(const std::string& path, long total) {
+    const long held = count_values(path);
+    if (held == total || held < 0)
+        return "";
+    return "; the file holds " + std::to_string(held) + " values, the counts need " + std::to_string(total);
 }
 
 }  // namespace
@@ -33,6 +44,7 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     data.resp.resize(static_cast<std::size_t>(size.nresp));
     // First examinee with a present score for each (item, rater), -1 if none.
     std::vector<int> first_scored(static_cast<std::size_t>(nq) * nr, -1);
+    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
     for (int r = 0; r < size.nresp; ++r) {
         Resp& e = data.resp[r];
         e.ratings.Mat2(storage, nq, nr);
@@ -46,6 +58,8 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                 e.ratings.elem[q * nr + k] = x;
                 if (x < size.ncat[q] && first_scored[q * nr + k] < 0)
                     first_scored[q * nr + k] = r;
+                if (x < size.ncat[q] && x > highest[q])
+                    highest[q] = x;
             }
         }
     }
@@ -59,12 +73,14 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                 const int code = read_int_or_fail(kProgram, in, total, [&] { return where(2, r, q, k); });
                 if (code < 0 || code > size.nmode)
                     bad(2, r, q, k,
-                        "mode code " + std::to_string(code) + " is outside 0.." + std::to_string(size.nmode));
+                        "mode code " + std::to_string(code) + " is outside 0.." + std::to_string(size.nmode) +
+                            length_note(size.filename, total));
                 if (data.mode_by_item[q * nr + k] == 0)
                     data.mode_by_item[q * nr + k] = code;
             }
         }
     }
+    const long extra = values_left(in);
     close_in(in);
 
     // Mode 0 must never apply to a score that is present.
@@ -78,6 +94,18 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                         " and rater " + std::to_string(k));
         }
     }
+
+    // Read without error, but probably not what was meant.
+    warn_values_left(kProgram, size.filename, total, extra);
+    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
+    std::vector<bool> mode_given(static_cast<std::size_t>(size.nmode) + 1, false);
+    for (const int m : data.mode_by_item)
+        mode_given[static_cast<std::size_t>(m)] = true;
+    for (int m = 1; m <= size.nmode; ++m)
+        if (!mode_given[static_cast<std::size_t>(m)])
+            warn(kProgram, size.filename + ": mode " + std::to_string(m) + " is given to no (item, rater) pair: " +
+                               "its shift and spread are drawn from their prior alone (is NMODE " +
+                               std::to_string(size.nmode) + " right?)");
 
     // Every examinee lists every rater, so each rater's score matrix has a
     // row per examinee.

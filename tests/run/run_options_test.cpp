@@ -233,7 +233,10 @@ TEST(RunOptions, InterruptedRunsEndCleanly) {
         for (std::size_t i = 0; i < e.draw_files.size(); ++i)
             EXPECT_EQ(line_count(r.file("o", e.draw_files[i])), n * e.lines_per_sweep[i]) << e.name << " " << e.draw_files[i];
         const std::vector<std::string> log = split_lines(r.file("o", "log.out"));
-        EXPECT_EQ(log.back().rfind("Program interrupted after " + std::to_string(n) + " sweeps; lasted for ", 0), 0u)
+        EXPECT_EQ(log.back().rfind("Run interrupted after " + std::to_string(n) + " sweeps by " +
+                                       (c.terminal ? "SIGINT" : "SIGTERM") + ". Program lasted for ",
+                                   0),
+                  0u)
             << log.back();
         EXPECT_EQ(split_on(split_lines(r.file("o", "scores.out"))[1], ' ')[3], std::to_string(n - 2));
         const std::string j = r.file("o", "run.json");

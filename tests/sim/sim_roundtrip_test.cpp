@@ -26,7 +26,10 @@ void run_estimator(const fs::path& folder, const std::string& bin, const char* d
     fs::create_directory(folder / draws);
     const RunResult r = run_program(folder, argv);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // Small sets may leave a mode or an item's highest category unused,
+    // which the estimators warn about; nothing else reaches standard error.
+    for (const std::string& line : split_lines(r.err))
+        EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
     EXPECT_EQ(split_lines(read_file(folder / draws / "beta.out")).size(), 3u) << "one line per sweep";
 }
 
