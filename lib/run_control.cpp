@@ -22,6 +22,7 @@ RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultS
     plan.seeds = default_seed.seeds || options.seed.has_value() || plan.chain != 0;
     plan.scores_burnin = options.scores_burnin;
     plan.quiet = options.quiet;
+    plan.threads = options.threads.value_or(1);
     return plan;
 }
 

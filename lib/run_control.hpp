@@ -28,6 +28,7 @@ struct RunPlan {
     std::optional<int> scores_burnin;
     bool quiet = false;
     bool record = false;  // run.json, written with --out
+    int threads = 1;      // --threads
 };
 
 // The program's own seed: a state it always seeds with (gradex), or none

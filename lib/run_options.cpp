@@ -119,16 +119,15 @@ std::string options_help(std::span<const OptionSpec> table) {
     std::string text;
     auto line = [&text](std::string left, const char* help) {
         left = "  " + left;
-        if (left.size() < 14)
-            left.resize(14, ' ');
+        if (left.size() < 15)
+            left.resize(15, ' ');
         else
             left += "  ";
         text += left + help + "\n";
     };
     for (const OptionSpec& spec : table)
         line(spec.value != nullptr ? std::string(spec.name) + " " + spec.value : std::string(spec.name), spec.help);
-    line("-h, --help", "show this text");
-    line("--version", "show the version");
+    line("-h, --help", "show this text (--version: the version)");
     return text;
 }
 

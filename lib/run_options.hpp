@@ -14,10 +14,10 @@
 
 namespace hrm {
 
-// What the options of one run set. An empty field: the option was not given.
 // The most threads --threads takes.
 inline constexpr int kMaxThreads = 256;
 
+// What the options of one run set. An empty field: the option was not given.
 struct RunOptions {
     std::optional<std::int64_t> seed;    // --seed N: the generator's 48-bit start state
     std::optional<int> chain;            // --chain K: start K * 2^40 draws into the seed's stream
@@ -47,7 +47,7 @@ struct OptionSpec {
 //   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
 inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--seed", "N", &RunOptions::seed, 0, static_cast<std::int64_t>(kLcgModulusMask),
-     "generator's start state, 0 <= N < 2^48 (x2*2^32 + x1*2^16 + x0)"},
+     "generator's start state, 0 <= N < 2^48 (x2*2^32+x1*2^16+x0)"},
     {"--chain", "K", &RunOptions::chain, 0, kMaxChain,
      "start K*2^40 draws into the seed's stream, 0..255 (chains apart)"},
     {"--out", "DIR", &RunOptions::out_dir, 0, 0, "write the run's files into DIR (made when missing)"},
@@ -55,7 +55,7 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
      "scores.out: each examinee's mean and sd after B burn-in sweeps"},
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
     {"--threads", "N", &RunOptions::threads, 1, kMaxThreads,
-     "share each sweep's examinee work among N threads (1..256); the draws are the same for every N"},
+     "share each sweep's examinee work among N threads (the same draws)"},
 };
 
 struct ParsedOptions {
@@ -74,7 +74,8 @@ ParsedOptions parse_options(const char* program, int argc, char** argv, std::spa
 // folder or nothing yet, in a folder that exists.
 void check_run_options(const char* program, const RunOptions& options, int nsim);
 
-// The table as --help lines, one an option, with --help and --version last.
+// The table as --help lines, one an option, with --help and --version last
+// on one line.
 std::string options_help(std::span<const OptionSpec> table);
 
 }  // namespace hrm

@@ -63,7 +63,8 @@ hrm::RunPlan run_plan(const RunSize& size);
 
 // Reads and checks the six input files (warning when the design files do
 // not fit together), seeds the generator when the options ask for it and
-// sets up the state: everything before the first sweep but the files.
+// sets up the state on --threads threads: everything before the first
+// sweep but the files.
 void set_up_run(const RunSize& size, Run& run);
 
 }  // namespace mixed

@@ -102,6 +102,8 @@ void set_up_run(const RunSize& size, Run& run) {
     const RunPlan plan = run_plan(size);
     seed_generator(plan);                                    // the seed, advanced to the chain's start
     run.state = initial_state(size, run.data, run.storage);  // the first random draws
+    if (plan.threads > 1)
+        run.state.work.pool = make_worker_pool(plan.threads);  // the same draws on more threads
 }
 
 }  // namespace ratermode

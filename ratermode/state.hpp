@@ -83,8 +83,8 @@ inline constexpr hrm::DefaultSeed kSeed{true, 390843727882};
 hrm::RunPlan run_plan(const RunSize& size);
 
 // Reads and checks the data file, seeds the generator (the fixed seed, or
-// --seed, advanced to --chain's start) and sets up the state: everything
-// before the first sweep but the files.
+// --seed, advanced to --chain's start) and sets up the state on --threads
+// threads: everything before the first sweep but the files.
 void set_up_run(const RunSize& size, Run& run);
 
 }  // namespace ratermode

@@ -59,12 +59,13 @@ TEST(RunOptions, ChainThreeIsTheSeedsStreamJumpedAhead) {
     }
 }
 
-// --out and --quiet change where the files go and nothing else.
+// --out and --quiet change where the files go and nothing else (and
+// --threads only how fast they are written).
 TEST(RunOptions, OutAndQuietWriteTheDefaultRunsBytes) {
     for (const Estimator* e : kEstimators) {
         ExampleRun r(*e);
         const RunResult plain = r.run({}, 25);
-        const RunResult moved = r.run({"--out", "elsewhere", "--quiet"}, 25);
+        const RunResult moved = r.run({"--out", "elsewhere", "--quiet", "--threads", "3"}, 25);
         ASSERT_EQ(plain.status, 0) << e->name << plain.err;
         ASSERT_EQ(moved.status, 0) << e->name << moved.err;
         EXPECT_EQ(moved.out, plain.out);
