@@ -37,7 +37,7 @@ static const char* const kHelp =
     "             \"abc\" is 0); without it the lag is asked for on standard input\n"
     "  --auto-lag choose the lag from the chains: 10 times their largest integrated\n"
     "             autocorrelation time (told on standard error; no LAG then)\n"
-    "  --help     print this text\n"
+    "  -h, --help print this text\n"
     "  --version  print the version\n"
     "\n"
     "output/uhat.out: G (grid points, 2 or more), N (draws per point, 1 or more),\n"
@@ -56,10 +56,12 @@ static const char* const kHelp =
     "Exit status: 0 done, 2 bad lag, 3 input missing or unreadable, 4 bad input\n"
     "data, 5 output directory missing or output not creatable, 6 write failed.\n";
 
-// --help and --version print and end the run; any other first argument is
-// the lag.
+// --help (or -h) and --version print and end the run; another first word
+// that begins with "--" is an option chainvar does not know (a mistyped
+// option must not run silently at lag 0); any other first argument is the
+// lag.
 static void answer_help_or_version(int argc, char** argv) {
-    if (argc > 1 && arg_is(argv[1], "--help")) {
+    if (argc > 1 && (arg_is(argv[1], "--help") || arg_is(argv[1], "-h"))) {
         std::fputs(kHelp, stdout);
         std::exit(kExitOk);
     }
@@ -67,6 +69,9 @@ static void answer_help_or_version(int argc, char** argv) {
         std::printf("%s %s\n", kProgram, GRADEX_VERSION);
         std::exit(kExitOk);
     }
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0 && !arg_is(argv[1], "--auto-lag"))
+        fail(kProgram, kExitBadArgument,
+             std::string("unknown option ") + argv[1] + " (" + kProgram + " --help lists the options)");
 }
 
 // --auto-lag in front of the positional arguments; with it no LAG is read.

@@ -161,7 +161,6 @@ TEST(chainvar_run, LagFromTheArgumentFollowsStrtol) {
         {{"abc"}, 1},       // no leading digits: lag 0
         {{" 2"}, 3},        // leading blanks
         {{"1", "9"}, 2},    // further arguments are ignored
-        {{"--lag"}, 1},     // not an option: no digits, lag 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -270,3 +270,39 @@ TEST(RunOptions, ProgressLineOnlyOnATerminal) {
             EXPECT_EQ(r.file("t", f), r.file("p", f));
     }
 }
+
+// -h is --help in every program, and a word that looks like an option but
+// is none is refused before anything is read or written.
+TEST(RunOptions, EveryProgramTakesDashHAndRefusesUnknownOptions) {
+    struct Case {
+        const char* name;
+        const char* bin;
+        std::vector<std::string> unknown;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"gradex", GRADEX_BIN, {"--lag", "20"}, "gradex: unknown option --lag (gradex --help lists the options)\n"},
+        {"gradex-mc", GRADEX_MC_BIN, {"--lag", "20"},
+         "gradex-mc: unknown option --lag (gradex-mc --help lists the options)\n"},
+        {"chainvar", CHAINVAR_BIN, {"--lag", "20"}, "chainvar: unknown option --lag (chainvar --help lists the options)\n"},
+        {"gradex-sim", GRADEX_SIM_BIN, {"rater", "--out", "set", "--lag", "20"},
+         "gradex-sim: unknown option \"--lag\" (see --help)\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        fs::create_directory(dir.path / "output");  // chainvar's folder, which must stay empty
+        const RunResult h = run_program(dir.path, {c.bin, "-h"});
+        const RunResult help = run_program(dir.path, {c.bin, "--help"});
+        EXPECT_EQ(h.status, 0) << c.name;
+        EXPECT_EQ(h.out, help.out) << c.name;
+        EXPECT_FALSE(h.out.empty());
+        std::vector<std::string> argv{c.bin};
+        argv.insert(argv.end(), c.unknown.begin(), c.unknown.end());
+        const RunResult bad = run_program(dir.path, argv);
+        EXPECT_EQ(bad.status, 2) << c.name;
+        EXPECT_EQ(bad.err, c.message);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_TRUE(fs::is_empty(dir.path / "output")) << c.name;
+        EXPECT_FALSE(fs::exists(dir.path / "set")) << c.name;
+    }
+}

@@ -27,7 +27,7 @@ const char kHelp[] =
     "  --mc-items N            multiple-choice items (10)\n"
     "  --mc-missing P          rate of missing multiple-choice answers, 0..1 (0.05)\n"
     "  --covariates N          columns besides the intercept, 0..500, < raters-1 (2)\n"
-    "  --help, --version\n";
+    "  -h, --help, --version\n";
 
 struct Parser {
     ParsedCommand cmd;
@@ -113,7 +113,7 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
     Parser p;
     SimOptions& o = p.cmd.options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             p.cmd.result = ParseResult::help;
             return p.cmd;
         }
