@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "estimators.hpp"
@@ -246,29 +248,41 @@ TEST(RunOptions, InterruptedRunsEndCleanly) {
     }
 }
 
-// The progress line: on a terminal, redrawn in place; never in a pipe, never
-// with --quiet, never on standard output.
+// The progress line: on a terminal, redrawn in place and erased at the
+// end; never in a pipe, never with --quiet, never on standard output. Each
+// run goes on until it has run well past the first quarter second, then is
+// stopped by SIGTERM.
 TEST(RunOptions, ProgressLineOnlyOnATerminal) {
-    for (const Estimator* e : kEstimators) {
-        ExampleRun r(*e);
-        const int nsim = e == &kGradex ? 400 : 1500;  // about a second
-        Started on_tty = start_program(r.dir.path, r.argv({"--out", "t"}, nsim), true);
-        const RunResult tty = finish_program(on_tty);
-        Started quiet_tty = start_program(r.dir.path, r.argv({"--out", "q", "--quiet"}, nsim), true);
-        const RunResult quiet = finish_program(quiet_tty);
-        Started in_pipe = start_program(r.dir.path, r.argv({"--out", "p"}, nsim), false);
-        const RunResult pipe = finish_program(in_pipe);
-        for (const RunResult* res : {&tty, &quiet, &pipe})
-            ASSERT_EQ(res->status, 0) << e->name << res->err;
-        EXPECT_NE(tty.err.find("\rsweep "), std::string::npos) << e->name << tty.err;
-        EXPECT_NE(tty.err.find(" of " + std::to_string(nsim) + ", "), std::string::npos);
-        EXPECT_NE(tty.err.find(" sweeps/s, "), std::string::npos);
-        EXPECT_EQ(quiet.err, "");
-        EXPECT_EQ(pipe.err, "");
-        EXPECT_EQ(tty.out, pipe.out);
-        for (const char* f : e->draw_files)
-            EXPECT_EQ(r.file("t", f), r.file("p", f));
-    }
+    struct Case {
+        std::vector<std::string> options;
+        bool terminal;
+        bool shown;
+    };
+    const Case cases[] = {{{"--out", "t"}, true, true}, {{"--out", "q", "--quiet"}, true, false},
+                          {{"--out", "p"}, false, false}};
+    for (const Estimator* e : kEstimators)
+        for (const Case& c : cases) {
+            ExampleRun r(*e);
+            Started p = start_program(r.dir.path, r.argv(c.options, 1000000), c.terminal);
+            const fs::path theta = r.dir.path / c.options[1] / "theta.out";
+            ASSERT_TRUE(wait_for_lines(theta, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            ASSERT_TRUE(wait_for_lines(theta, static_cast<int>(line_count(read_file(theta))) + 1));
+            kill(p.pid, SIGTERM);
+            const RunResult res = finish_program(p);
+            EXPECT_EQ(res.status, 143) << e->name << res.err;
+            EXPECT_EQ(res.out.find("sweep"), std::string::npos);
+            if (!c.shown) {
+                EXPECT_EQ(res.err, "") << e->name;
+                continue;
+            }
+            EXPECT_EQ(res.err.rfind("\rsweep ", 0), 0u) << e->name << res.err;
+            EXPECT_NE(res.err.find(" of 1000000, "), std::string::npos);
+            EXPECT_NE(res.err.find(" sweeps/s, "), std::string::npos);
+            EXPECT_NE(res.err.find(" left\033[K"), std::string::npos);
+            const std::string erase = "\r\033[K";
+            EXPECT_EQ(res.err.substr(res.err.size() - erase.size()), erase);  // erased at the end
+        }
 }
 
 // -h is --help in every program, and a word that looks like an option but
