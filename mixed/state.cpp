@@ -75,7 +75,7 @@ void set_up_run(const RunSize& size, Run& run) {
     seed_generator(plan);                                    // only with --seed or --chain
     run.state = initial_state(size, run.data, run.storage);  // the first random draws of the run
     if (plan.threads > 1)
-        run.state.work.pool = make_worker_pool(plan.threads);  // the same draws on more threads
+        run.state.work.examinees.pool = make_worker_pool(plan.threads);  // the same draws on more threads
 }
 
 }  // namespace mixed
