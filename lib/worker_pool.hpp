@@ -1,15 +1,18 @@
-// A fixed set of threads that run the blocks of an index range: the
-// examinee-by-examinee work of a sweep, split into one contiguous block per
-// thread. The caller's thread runs the first block and returns when every
-// block is done, so what a block writes is visible to the caller afterwards.
-// Blocks must not share what they write; sums are formed by the caller from
-// per-index terms in index order, so the result never depends on the number
-// of threads.
+// A fixed set of threads that run the chunks of an index range: the
+// examinee-by-examinee work of a sweep. The range is cut into contiguous
+// chunks that the caller's thread and the workers claim one at a time, so a
+// thread the system has set aside holds up no more than the chunk it has
+// claimed; the call returns when every chunk is done, and what the chunks
+// wrote is visible to the caller afterwards. Chunks must not share what they
+// write; sums are formed by the caller from per-index terms in index order,
+// so no result depends on the number of threads or on who ran which chunk.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,14 +21,22 @@ namespace hrm {
 struct WorkerPool {
     int threads = 1;  // the caller's thread included
     std::vector<std::thread> workers;
-    // The job of the current round: fn(ctx, begin, end) over [0, n).
+    // The job of the current round: fn(ctx, begin, end) on chunk i of n
+    // indices cut into `chunks`. Written only while no chunk is claimable.
     void (*fn)(const void* ctx, int begin, int end) = nullptr;
     const void* ctx = nullptr;
     int n = 0;
-    int blocks = 0;                    // blocks of this round, caller's included
-    std::atomic<std::uint32_t> round{0};  // incremented to start a round
-    std::atomic<int> pending{0};          // workers not yet done with this round
+    int chunks = 0;
+    // Round number in the high 32 bits, chunks not yet claimed in the low.
+    std::atomic<std::uint64_t> claim{0};
+    std::atomic<int> done{0};  // chunks of this round finished
     std::atomic<bool> stop{false};
+    // Where a thread that has spun long enough sleeps: workers until the
+    // claim word changes, the caller until every chunk is done. The counts
+    // tell the other side whether anyone needs waking.
+    std::mutex sleep;
+    std::condition_variable wake;
+    std::atomic<int> sleepers{0};
 
     WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;
@@ -39,12 +50,12 @@ void start_workers(WorkerPool& pool, int threads);
 // A started pool of `threads` threads, to be held by a sampler state.
 std::shared_ptr<WorkerPool> make_worker_pool(int threads);
 
-// Block b of n indices split into `blocks` blocks: [begin, end).
-inline int block_begin(int n, int blocks, int b) {
-    return static_cast<int>(static_cast<std::int64_t>(n) * b / blocks);
+// Chunk b of n indices cut into `chunks`: [begin, end).
+inline int chunk_begin(int n, int chunks, int b) {
+    return static_cast<int>(static_cast<std::int64_t>(n) * b / chunks);
 }
 
-// Runs fn(ctx, begin, end) on every block of [0, n) and waits for all.
+// Runs fn(ctx, begin, end) on every chunk of [0, n) and waits for all.
 void run_blocks(WorkerPool& pool, int n, void (*fn)(const void*, int, int), const void* ctx);
 
 // for_blocks(pool, n, [&](int begin, int end) { ... }): the same with a
