@@ -20,6 +20,8 @@
 #   BENCH_THREADS    N of the N-thread runs (8, at most the processor count)
 #   BENCH_PAIRS      timed triples per case (5)
 #   BENCH_SCALE      multiplies every case's sweeps (1); 0.2 for a quick look
+#   BENCH_SCALING    thread counts of a scaling table on the largest cases
+#                    ("1 2 4 8 14"; empty: no table)
 
 set -euo pipefail
 
@@ -201,6 +203,30 @@ bench_memory() {
     b=$(bench_peak_kb "$r" "$cur_bin")
     awk -v l="$label" -v a="$a" -v b="$b" -v ref="$bench_ref" \
         'BEGIN { printf "%s resident peak: %s %.1f MB, 1 thread %.1f MB (%.2fx)\n", l, ref, a / 1024, b / 1024, b / a }'
+}
+
+# bench_scaling LABEL SETDIR OUTFOLDER BIN SWEEPS: sweeps per second of BIN
+# for each thread count of BENCH_SCALING, the counts interleaved in rounds,
+# with the speed-up over the first count.
+bench_scaling() {
+    local label=$1 set=$2 out=$3 bin=$4 sweeps=$5 counts=${BENCH_SCALING-1 2 4 8 14}
+    [ -n "$counts" ] && bench_threads_supported "$bin" || return 0
+    local r p t z
+    r=$(bench_prepare "$set" "$out" scaling)
+    declare -A times
+    for ((p = 0; p < bench_pairs; ++p)); do
+        for t in $counts; do
+            z=$(bench_zero=1 bench_run "$r" "$bin" --threads "$t")
+            times[$t]+="$(($(bench_run "$r" "$bin" --threads "$t") - z)) "
+        done
+    done
+    local first="" m line="$label scaling:"
+    for t in $counts; do
+        m=$(printf '%s\n' ${times[$t]} | bench_median)
+        [ -n "$first" ] || first=$m
+        line+=$(awk -v t="$t" -v n="$sweeps" -v m="$m" -v f="$first" 'BEGIN { printf " %d: %.1f/s (%.2fx)", t, n / (m * 1e-9), f / m }')
+    done
+    echo "$line"
 }
 
 bench_finish() {

@@ -9,7 +9,8 @@
 #   benchmark   4000 examinees, 3 rated items (4, 5, 6 categories),
 #               40 multiple-choice items, 20 raters
 #   large       32000 examinees, otherwise the same
-# then the resident peak on both and the reading speed of the large set
+# then a scaling table (1, 2, 4, 8, 14 threads) on both, the resident peak on
+# both and the reading speed of the large set
 # (a run of 0 sweeps: reading and set-up only).
 bench_name=mixed.sh
 source "$(dirname "$0")/common.sh"
@@ -37,6 +38,9 @@ bench_case "benchmark 4000 examinees" "$work/benchmark" linout "$ref" "$cur" "$n
 n=$(bench_sweeps 25)
 make_set large "$n" 32000 2
 bench_case "large 32000 examinees" "$work/large" linout "$ref" "$cur" "$n"
+
+bench_scaling "benchmark" "$work/benchmark" linout "$cur" "$(bench_sweeps 200)"
+bench_scaling "large" "$work/large" linout "$cur" "$n"
 
 bench_memory "benchmark" "$work/benchmark" linout "$ref" "$cur"
 bench_memory "large" "$work/large" linout "$ref" "$cur"

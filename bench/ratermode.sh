@@ -11,7 +11,8 @@
 #   raters-10   2000 x 6 x 10 x 2  } cost per sweep should follow the number
 #   raters-60   2000 x 6 x 60 x 2  } of ratings, which is the same in both
 #   large       32000 x 6 x 24 x 2
-# then the resident peak on benchmark and large, and the reading speed of a
+# then a scaling table (1, 2, 4, 8, 14 threads) on benchmark and large, the
+# resident peak on both, and the reading speed of a
 # 32000 x 10 x 20 data file (a run of 0 sweeps: reading and set-up only).
 bench_name=ratermode.sh
 source "$(dirname "$0")/common.sh"
@@ -67,6 +68,9 @@ awk -v a="$(printf '%s\n' "${ratio_ref[@]}" | bench_median)" -v b="$(printf '%s\
 n=$(bench_sweeps 20)
 make_set large "$n" --examinees 32000 --items 6 --categories 4,5,6,4,5,6 --raters 24 --raters-per-answer 2 --modes 2 --seed 14
 bench_case "large 32000x6x24x2" "$work/large" outputr "$ref" "$cur" "$n"
+
+bench_scaling "benchmark" "$work/benchmark" outputr "$cur" "$(bench_sweeps 200)"
+bench_scaling "large" "$work/large" outputr "$cur" "$n"
 
 bench_memory "benchmark" "$work/benchmark" outputr "$ref" "$cur"
 bench_memory "large" "$work/large" outputr "$ref" "$cur"
