@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds gradex and runs it on the example set in a scratch folder, then
-# shows where the draws went.
+# Builds gradex and runs it on the example set in a scratch folder, shows
+# where the draws went, then runs four chains of the same model and prints
+# gradex-summary's table of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build --target gradex -j "$(nproc)" > /dev/null
+cmake --build build --target gradex gradex-summary -j "$(nproc)" > /dev/null
 root=$(pwd)
 demo=scratch/demo
 rm -rf "$demo"
@@ -29,3 +30,15 @@ echo "== outputr/log.out (head and end; a progress line every tenth sweep betwee
 head -n 4 outputr/log.out
 echo "..."
 tail -n 2 outputr/log.out
+echo
+echo "Four chains, each from its own place in the random stream, each in its own folder:"
+for k in 0 1 2 3; do
+  echo "\$ gradex --chain $k --out chain$k ${words[*]:1}"
+  "$root/build/ratermode/gradex" --chain "$k" --out "chain$k" --quiet "${words[@]:1}" > "chain$k.txt" &
+done
+wait
+echo
+echo "\$ gradex-summary chain0 chain1 chain2 chain3"
+"$root/build/summary/gradex-summary" chain0 chain1 chain2 chain3
+echo
+echo "(1000 sweeps are far too few for this model, as the warnings say; docs/gradex-summary.md explains the columns.)"

@@ -391,4 +391,25 @@ TEST(SummaryRun, ReadsARealGradexRun) {
     EXPECT_EQ(csv_column(tmp.path / "t.csv", 0).size(), 5u + 13u + 4u + 2u + 20u + 4u);
 }
 
+// Two chains of the run options (--chain, --out, --scores) with their
+// run.json and scores.out.
+TEST(SummaryRun, ReadsRealChainsWithTheirScores) {
+    ScratchDir tmp;
+    fs::copy_file(fs::path(EXAMPLES) / "ratermode/data.txt", tmp.path / "data.txt");
+    for (const char* k : {"0", "1"}) {
+        const RunResult run = run_program(tmp.path, {GRADEX_BIN, "--chain", k, "--out", std::string("chain") + k,
+                                                     "--scores", "30", "--quiet", "data.txt", "450", "4", "4", "5",
+                                                     "5", "3", "10", "2", "60"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const RunResult r = summary_run(tmp.path, {"--scores", "s.out", "chain0", "chain1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 chains of gradex, 60 sweeps each"), std::string::npos) << r.out;
+    const std::vector<std::string> s = split_lines(read_file(tmp.path / "s.out"));
+    ASSERT_EQ(s.size(), 451u);
+    EXPECT_EQ(s[0], "examinee eap psd sweeps rhat");
+    EXPECT_EQ(split_on(s[1], ' ')[3], "60");  // 30 sweeps counted in each chain
+    EXPECT_EQ(split_lines(r.out).back().rfind("EAP reliability: ", 0), 0u);
+}
+
 }  // namespace
