@@ -29,8 +29,8 @@ bool adapt_scale(double& scale, double rate, int it, const AdaptPlan& plan) {
 
 InputCheck check_adapt_sweeps(long w, long nsim) {
     if (w < 0 || w >= nsim)
-        return {kExitBadArgument, "--adapt: " + std::to_string(w) + " is out of range (0.." +
-                                      std::to_string(nsim - 1) + ")"};
+        return {kExitBadArgument, "--adapt W: " + std::to_string(w) + " is not below the sweeps (" +
+                                      std::to_string(nsim) + "), so no sweep would be kept"};
     return {};
 }
 
@@ -80,6 +80,34 @@ InputCheck read_scales(const std::string& path, ScaleTable& t) {
                                     std::to_string(n) + " scales (next: " + t.names[read.size()] + ")"};
     t.scale = read;
     return {};
+}
+
+void put_scales(OutFile& out, const ScaleTable& t) {
+    for (std::size_t i = 0; i < t.scale.size(); ++i) {
+        put_all(out, t.names[i], " ");
+        put(out, t.scale[i], 17);
+        end_line(out);
+    }
+}
+
+void put_adaptation_line(OutFile& out, int adapt_sweeps, const std::optional<std::string>& file) {
+    put(out, "Fast-mixing mode: ");
+    if (adapt_sweeps > 0)
+        put_all(out, "sweeps before ", adapt_sweeps, " are adaptation (proposal scales tuned, then frozen)");
+    else
+        put(out, "no adaptation sweeps");
+    if (file)
+        put_all(out, "; scales from ", *file);
+    put_line(out, "; scales written to scales.out");
+}
+
+ScaleTable starting_scales(const char* program, const std::optional<std::string>& file, ScaleTable names) {
+    if (file) {
+        const InputCheck c = read_scales(*file, names);
+        if (c.status != 0)
+            fail(program, c.status, c.message);
+    }
+    return names;
 }
 
 bool write_scales(const std::string& path, const ScaleTable& t) {

@@ -7,10 +7,16 @@
 // back (--scales FILE) to start a later chain already tuned.
 #pragma once
 
+#include "text_io.hpp"
+
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace hrm {
+
+// The file an adaptive run writes its scales to, in the run's folder.
+inline constexpr const char* kScalesFile = "scales.out";
 
 // Acceptance rate that is near optimal for a one-dimensional random walk.
 inline constexpr double kTargetAcceptance = 0.44;
@@ -52,7 +58,8 @@ struct InputCheck {
     std::string message;
 };
 
-// --adapt W must lie in 0..nsim-1 (status 2 otherwise).
+// --adapt W must lie below nsim (status 2 otherwise; the option's own
+// range check refuses W < 0).
 InputCheck check_adapt_sweeps(long w, long nsim);
 
 // Reads a scales file written by write_scales into t, whose names (and
@@ -67,5 +74,18 @@ InputCheck read_scales(const std::string& path, ScaleTable& t);
 // digits so that reading it back gives the same double. False when the file
 // cannot be created or a write fails.
 bool write_scales(const std::string& path, const ScaleTable& t);
+
+// The same lines into an output file opened with the run's other files.
+void put_scales(OutFile& out, const ScaleTable& t);
+
+// The scales a fast-mixing run starts from: names with their default
+// values, or, with --scales FILE, the file's scales for those names. A file
+// that does not fit ends the program with one line (status 3 or 4) before
+// any output exists.
+// The line the run log and standard output carry in the fast-mixing mode,
+// so that readers of the draws drop the adaptation sweeps.
+void put_adaptation_line(OutFile& out, int adapt_sweeps, const std::optional<std::string>& file);
+
+ScaleTable starting_scales(const char* program, const std::optional<std::string>& file, ScaleTable names);
 
 }  // namespace hrm

@@ -1,5 +1,7 @@
 #include "run_control.hpp"
 
+#include "adapt.hpp"
+
 #include <csignal>
 
 #include "cli.hpp"
@@ -23,6 +25,9 @@ RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultS
     plan.scores_burnin = options.scores_burnin;
     plan.quiet = options.quiet;
     plan.threads = options.threads.value_or(1);
+    plan.fast = options.adapt_sweeps.has_value() || options.scales_file.has_value();
+    plan.adapt_sweeps = options.adapt_sweeps.value_or(0);
+    plan.scales_file = options.scales_file;
     return plan;
 }
 
@@ -46,12 +51,14 @@ std::vector<OutputSpec> extra_outputs(const RunPlan& plan, RunExtras& extras) {
         outputs.push_back({&extras.scores, run_path(plan, kScoresFile)});
     if (plan.record)
         outputs.push_back({&extras.record, run_path(plan, kRunRecordFile)});
+    if (plan.fast)
+        outputs.push_back({&extras.scales, run_path(plan, kScalesFile)});
     return outputs;
 }
 
 std::vector<OutFile*> open_extras(RunExtras& extras) {
     std::vector<OutFile*> open;
-    for (OutFile* f : {&extras.scores, &extras.record})
+    for (OutFile* f : {&extras.scores, &extras.record, &extras.scales})
         if (f->f != nullptr)
             open.push_back(f);
     return open;
@@ -92,6 +99,8 @@ RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& 
     r.sweeps_done = monitor.done;
     r.interrupted_by = monitor.signal;
     r.scores_burnin = plan.scores_burnin;
+    if (plan.fast)
+        r.adaptation_sweeps = plan.adapt_sweeps;
     return r;
 }
 

@@ -29,6 +29,9 @@ struct RunPlan {
     bool quiet = false;
     bool record = false;  // run.json, written with --out
     int threads = 1;      // --threads
+    bool fast = false;    // the fast-mixing sweep (--adapt or --scales), which writes scales.out
+    int adapt_sweeps = 0;                    // --adapt W (0 without)
+    std::optional<std::string> scales_file;  // --scales FILE
 };
 
 // The program's own seed: a state it always seeds with (gradex), or none
@@ -54,6 +57,7 @@ std::string run_path(const RunPlan& plan, const char* name);
 struct RunExtras {
     OutFile scores;
     OutFile record;
+    OutFile scales;  // scales.out of the fast-mixing mode, written by the estimator
 };
 // The extras the plan writes, as outputs for open_outputs, in this order.
 std::vector<OutputSpec> extra_outputs(const RunPlan& plan, RunExtras& extras);

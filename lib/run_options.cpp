@@ -111,6 +111,9 @@ void check_run_options(const char* program, const RunOptions& options, int nsim)
     if (options.scores_burnin && *options.scores_burnin >= nsim)
         refuse(program, "--scores B: " + std::to_string(*options.scores_burnin) + " is not below the sweeps (" +
                             std::to_string(nsim) + "), so no sweep would be counted");
+    if (options.adapt_sweeps && *options.adapt_sweeps >= nsim)
+        refuse(program, "--adapt W: " + std::to_string(*options.adapt_sweeps) + " is not below the sweeps (" +
+                            std::to_string(nsim) + "), so no sweep would be kept");
     if (options.out_dir)
         check_output_folder(program, *options.out_dir);
 }

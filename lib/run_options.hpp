@@ -25,6 +25,8 @@ struct RunOptions {
     std::optional<int> scores_burnin;    // --scores B: every examinee's score after B sweeps
     bool quiet = false;                  // --quiet: no progress line
     std::optional<int> threads;          // --threads N: threads of the examinee-by-examinee work
+    std::optional<int> adapt_sweeps;     // --adapt W: the first W sweeps tune the proposal scales
+    std::optional<std::string> scales_file;  // --scales FILE: start from these proposal scales
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -56,6 +58,9 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
     {"--threads", "N", &RunOptions::threads, 1, kMaxThreads,
      "share each sweep's examinee work among N threads (the same draws)"},
+    {"--adapt", "W", &RunOptions::adapt_sweeps, 0, 2147483646,
+     "fast-mixing mode; sweeps before W tune the proposal scales"},
+    {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
 };
 
 struct ParsedOptions {

@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include "adapt.hpp"
+
 #include "cli.hpp"
 #include "estimator_cli.hpp"
 

@@ -1,5 +1,8 @@
 #include "draw_files.hpp"
 
+#include "adapt.hpp"
+#include "fast_sweep.hpp"
+
 #include <string>
 
 #include "draw_lines.hpp"
@@ -23,6 +26,12 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
     create_outputs(kProgram, outputs.data(), static_cast<int>(outputs.size()));
     write_start_line(f.log, start);
     write_run_summary(f.log, size);
+    if (plan.fast) {
+        OutFile terminal = stream_out(stdout, "standard output");
+        put_adaptation_line(f.log, plan.adapt_sweeps, plan.scales_file);
+        put_adaptation_line(terminal, plan.adapt_sweeps, plan.scales_file);
+        stop_on_write_failure(kProgram, {&terminal});
+    }
     return f;
 }
 
@@ -39,13 +48,15 @@ void stop_if_write_failed(const RunFiles& f) {
     stop_on_write_failure(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig});
 }
 
-void write_run_end(RunFiles& f, const SamplerState& /*state*/, const RunPlan& plan, RunMonitor& monitor,
+void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
     write_end_line(f.log, monitor, f.start, 3);
     record.end_time = std::time(nullptr);
+    if (state.fast)
+        put_scales(f.extras.scales, state.fast->scales);
     write_extras(plan, monitor, f.extras, record);
     close_outputs(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig, &f.extras.scores,
-                             &f.extras.record});
+                             &f.extras.record, &f.extras.scales});
 }
 
 }  // namespace mixed

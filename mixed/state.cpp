@@ -1,6 +1,8 @@
 #include "state.hpp"
 
 #include "draw_files.hpp"
+#include "adapt.hpp"
+#include "fast_sweep.hpp"
 
 #include <utility>
 
@@ -76,6 +78,12 @@ void set_up_run(const RunSize& size, Run& run) {
     run.state = initial_state(size, run.data, run.storage);  // the first random draws of the run
     if (plan.threads > 1)
         run.state.work.examinees.pool = make_worker_pool(plan.threads);  // the same draws on more threads
+    const RunOptions& o = size.options;
+    if (o.adapt_sweeps || o.scales_file) {  // --scales FILE is checked against the data here, before any output
+        const ScaleTable scales = starting_scales(kProgram, o.scales_file, fast_scale_names(size));
+        run.state.fast = std::make_shared<FastMode>(
+            make_fast_mode(size, run.data, run.state, run.storage, o.adapt_sweeps.value_or(0), &scales));
+    }
 }
 
 }  // namespace mixed

@@ -2,6 +2,7 @@
 // values, and the set-up of a run.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "command_line.hpp"
@@ -14,6 +15,8 @@
 #include "variants.hpp"
 
 namespace mixed {
+
+struct FastMode;  // the fast-mixing sweep's state (fast_sweep.hpp)
 
 // The model's parameters, the kernels they make, and the ideal ratings.
 struct Parameters {
@@ -40,6 +43,7 @@ struct Work {
 struct SamplerState {
     Parameters par;
     Work work;
+    std::shared_ptr<FastMode> fast;  // set with --adapt or --scales: the fast-mixing sweep runs
 };
 
 // Starting values: population variance 0.444, every phi 0 and psi 1 with

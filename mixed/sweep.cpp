@@ -2,6 +2,7 @@
 
 #include "draw_lines.hpp"
 #include "examinee_sweep.hpp"
+#include "fast_sweep.hpp"
 #include "item_moves.hpp"
 #include "tuning.hpp"
 #include "updates.hpp"
@@ -55,6 +56,10 @@ void update_raters(const RunSize& size, const MixedData& data, SamplerState& s, 
 }  // namespace
 
 void sweep(int it, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
+    if (s.fast) {
+        fast_sweep(it, *s.fast, size, data, s, files);
+        return;
+    }
     write_progress_line(files.log, it);
     update_examinees(size, s);
     update_items(size, s, files);

@@ -1,5 +1,8 @@
 #include "draw_files.hpp"
 
+#include "adapt.hpp"
+#include "fast_sweep.hpp"
+
 #include <string>
 
 #include "draw_lines.hpp"
@@ -43,6 +46,10 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
     create_outputs(kProgram, outputs.data(), static_cast<int>(outputs.size()));
     write_start_line(f.log, start);
     write_run_summary(f.log, size);
+    if (plan.fast) {
+        put_adaptation_line(f.log, plan.adapt_sweeps, plan.scales_file);
+        put_adaptation_line(f.out, plan.adapt_sweeps, plan.scales_file);
+    }
     return f;
 }
 
@@ -64,9 +71,11 @@ void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, 
     }
     write_end_line(f.log, monitor, f.start, 3);
     record.end_time = std::time(nullptr);
+    if (state.fast)
+        put_scales(f.extras.scales, state.fast->scales);
     write_extras(plan, monitor, f.extras, record);
     close_outputs(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out, &f.extras.scores,
-                             &f.extras.record});
+                             &f.extras.record, &f.extras.scales});
 }
 
 }  // namespace ratermode

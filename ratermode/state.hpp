@@ -3,6 +3,7 @@
 // the set-up of a run. Sized once at set-up; the sweeps change it in place.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "command_line.hpp"
@@ -14,6 +15,8 @@
 #include "variants.hpp"
 
 namespace ratermode {
+
+struct FastMode;  // the fast-mixing sweep's state (fast_sweep.hpp)
 
 // The model's parameters, the kernels they make, and the ideal ratings.
 struct Parameters {
@@ -57,6 +60,7 @@ struct SamplerState {
     Scales scales;
     MoveCounts counts;
     Work work;
+    std::shared_ptr<FastMode> fast;  // set with --adapt or --scales: the fast-mixing sweep runs
 
     hrm::Mat<double>& trans_at(int k, int m) { return par.trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return par.trans[k * nmode + m]; }

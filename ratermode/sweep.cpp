@@ -2,6 +2,7 @@
 
 #include "draw_lines.hpp"
 #include "examinee_sweep.hpp"
+#include "fast_sweep.hpp"
 #include "item_moves.hpp"
 #include "mode_moves.hpp"
 #include "rater_moves.hpp"
@@ -14,6 +15,15 @@ namespace ratermode {
 using namespace hrm;
 
 namespace {
+
+// Counts a change of a recorded parameter (a value that is not a number
+// always counts as changed).
+void count_move(double value, double& last, int& moves) {
+    if (value != last) {
+        ++moves;
+        last = value;
+    }
+}
 
 // Ideal ratings of every item, then the proficiency, examinee by examinee
 // (the examinees share no state, and their variates are drawn ahead in
@@ -45,23 +55,6 @@ void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
     end_line(files.beta);
 }
 
-// Counts a change of a recorded parameter (a value that is not a number
-// always counts as changed).
-void count_move(double value, double& last, int& moves) {
-    if (value != last) {
-        ++moves;
-        last = value;
-    }
-}
-
-void write_raters(const SamplerState& s, int first, int last, RunFiles& files, MoveCounts& c) {
-    for (int k = first; k <= last; ++k) {
-        write_pair(files.mu_sig_rater, s.par.phi[k], s.par.psi[k]);
-        count_move(s.par.psi[k], c.last_psi[k], c.psi[k]);
-        count_move(s.par.phi[k], c.last_phi[k], c.phi[k]);
-    }
-}
-
 // Shifts, then spreads, of each rater group.
 void update_raters(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
     for (const RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
@@ -78,16 +71,32 @@ void update_modes(const RunSize& size, const RaterData& data, SamplerState& s, R
     for (int m = 1; m <= size.nmode; ++m) {
         update_mode_shift(m, s, data, size);
         update_mode_spread(m, s, data, size);
-        write_pair(files.mode, s.par.mode_shift[m], s.par.mode_spread[m]);
-        count_move(s.par.mode_shift[m], c.last_shift[m], c.shift[m]);
-        count_move(s.par.mode_spread[m], c.last_spread[m], c.spread[m]);
+        write_mode(s, m, files, c);
     }
     end_line(files.mode);
 }
 
 }  // namespace
 
+void write_raters(const SamplerState& s, int first, int last, RunFiles& files, MoveCounts& c) {
+    for (int k = first; k <= last; ++k) {
+        write_pair(files.mu_sig_rater, s.par.phi[k], s.par.psi[k]);
+        count_move(s.par.psi[k], c.last_psi[k], c.psi[k]);
+        count_move(s.par.phi[k], c.last_phi[k], c.phi[k]);
+    }
+}
+
+void write_mode(const SamplerState& s, int m, RunFiles& files, MoveCounts& c) {
+    write_pair(files.mode, s.par.mode_shift[m], s.par.mode_spread[m]);
+    count_move(s.par.mode_shift[m], c.last_shift[m], c.shift[m]);
+    count_move(s.par.mode_spread[m], c.last_spread[m], c.spread[m]);
+}
+
 void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
+    if (s.fast) {
+        fast_sweep(it, *s.fast, s, data, size, files);
+        return;
+    }
     write_progress_line(files.log, it);
     update_examinees(size, s);
     update_items(size, s, files);

@@ -15,4 +15,11 @@ namespace ratermode {
 // for the acceptance summary.
 void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files);
 
+// One rater group's shifts and spreads written to mu_sig_rater.out, their
+// changes counted for the acceptance summary.
+void write_raters(const SamplerState& s, int first, int last, RunFiles& files, MoveCounts& c);
+
+// Mode m's shift and spread written to mode.out, their changes counted.
+void write_mode(const SamplerState& s, int m, RunFiles& files, MoveCounts& c);
+
 }  // namespace ratermode

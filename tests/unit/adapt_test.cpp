@@ -80,8 +80,8 @@ TEST(AdaptSweeps, RefusedOutsideZeroToNsimMinusOne) {
         const InputCheck r = check_adapt_sweeps(c.w, c.nsim);
         EXPECT_EQ(r.status, c.status) << c.w << " of " << c.nsim;
         if (c.status != 0) {
-            EXPECT_EQ(r.message, "--adapt: " + std::to_string(c.w) + " is out of range (0.." +
-                                     std::to_string(c.nsim - 1) + ")");
+            EXPECT_EQ(r.message, "--adapt W: " + std::to_string(c.w) + " is not below the sweeps (" +
+                                     std::to_string(c.nsim) + "), so no sweep would be kept");
         }
     }
 }

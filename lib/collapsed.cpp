@@ -1,0 +1,193 @@
+#include "collapsed.hpp"
+
+#include <cmath>
+
+#include "metropolis.hpp"
+#include "pcm.hpp"
+#include "random.hpp"
+
+namespace hrm {
+
+Answers make_answers(int nresp, int nitem, int width) {
+    Answers a;
+    a.nresp = nresp;
+    a.nitem = nitem;
+    a.width = width;
+    const std::size_t n = static_cast<std::size_t>(nresp) * nitem;
+    a.e.assign(n * width, 1.0);
+    a.p.assign(n * width, 0.0);
+    a.logm.assign(n, 0.0);
+    return a;
+}
+
+void fill_answers(Answers& a, const Quest* items, const double* theta) {
+    for (int r = 0; r < a.nresp; ++r)
+        for (int q = 0; q < a.nitem; ++q) {
+            pcm(items[q], theta[r], a.p_at(r, q));
+            a.logm[a.at(r, q)] = mix(a.p_at(r, q), a.e_at(r, q), items[q].ncat);
+        }
+}
+
+MoveScratch make_move_scratch(int answers, int width) {
+    MoveScratch w;
+    w.p.assign(static_cast<std::size_t>(answers) * width, 0.0);
+    w.logm.assign(answers, 0.0);
+    return w;
+}
+
+namespace {
+
+// Candidate P and log m of item q's answers in w (slot s: answers
+// s * nresp ..), and the candidate's log-m sum minus the current one.
+double item_delta(const Quest& cand, int q, const double* theta, const Answers& a, MoveScratch& w, int slot) {
+    double d = 0.0;
+    for (int r = 0; r < a.nresp; ++r) {
+        const std::size_t i = static_cast<std::size_t>(slot) * a.nresp + r;
+        double* p = w.p.data() + i * a.width;
+        pcm(cand, theta[r], p);
+        w.logm[i] = mix(p, a.e_at(r, q), cand.ncat);
+        d += w.logm[i] - a.logm[a.at(r, q)];
+    }
+    return d;
+}
+
+void take_item(int q, int ncat, Answers& a, const MoveScratch& w, int slot) {
+    for (int r = 0; r < a.nresp; ++r) {
+        const std::size_t i = static_cast<std::size_t>(slot) * a.nresp + r;
+        const double* from = w.p.data() + i * a.width;
+        double* to = a.p_at(r, q);
+        for (int c = 0; c < ncat; ++c)
+            to[c] = from[c];
+        a.logm[a.at(r, q)] = w.logm[i];
+    }
+}
+
+}  // namespace
+
+bool collapsed_theta(const Quest* items, int r, double& theta, double mean, double var, Answers& a, double scale,
+                     MoveScratch& w) {
+    const double c = theta + scale * rnorm();
+    double d = 0.0;
+    for (int q = 0; q < a.nitem; ++q) {
+        double* p = w.p.data() + static_cast<std::size_t>(q) * a.width;
+        pcm(items[q], c, p);
+        w.logm[q] = mix(p, a.e_at(r, q), items[q].ncat);
+        d += w.logm[q] - a.logm[a.at(r, q)];
+    }
+    const double dc = c - mean;
+    const double dt = theta - mean;
+    if (!metropolis_accept(d - dc * dc * 0.5 / var + dt * dt * 0.5 / var))
+        return false;
+    theta = c;
+    for (int q = 0; q < a.nitem; ++q) {
+        const double* from = w.p.data() + static_cast<std::size_t>(q) * a.width;
+        double* to = a.p_at(r, q);
+        for (int k = 0; k < items[q].ncat; ++k)
+            to[k] = from[k];
+        a.logm[a.at(r, q)] = w.logm[q];
+    }
+    return true;
+}
+
+bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
+                             MoveScratch& w) {
+    const double d = scale * rnorm();
+    Quest ca = items[qa];
+    Quest cb = items[qb];
+    ca.beta = items[qa].beta + d;
+    cb.beta = items[qb].beta - d;
+    const double ratio = item_delta(ca, qa, theta, a, w, 0) + item_delta(cb, qb, theta, a, w, 1) -
+                         ca.beta * ca.beta * 0.5 / 10.0 + items[qa].beta * items[qa].beta * 0.5 / 10.0;
+    if (!metropolis_accept(ratio))
+        return false;
+    items[qa].beta = ca.beta;
+    items[qb].beta = cb.beta;
+    take_item(qa, ca.ncat, a, w, 0);
+    take_item(qb, cb.ncat, a, w, 1);
+    return true;
+}
+
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w) {
+    Quest cand = items[q];
+    cand.beta = items[q].beta + scale * rnorm();
+    const double ratio = item_delta(cand, q, theta, a, w, 0) - cand.beta * cand.beta * 0.5 / 10.0 +
+                         items[q].beta * items[q].beta * 0.5 / 10.0;
+    if (!metropolis_accept(ratio))
+        return false;
+    items[q].beta = cand.beta;
+    take_item(q, cand.ncat, a, w, 0);
+    return true;
+}
+
+void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
+                          const AdaptPlan& plan, MoveScratch& w) {
+    Quest& item = items[q];
+    const int last = item.ncat - 2;
+    for (int j = 0; j < last; ++j) {
+        const double d = scales[j] * rnorm();
+        const double g0 = item.gamma[j];
+        const double g1 = item.gamma[j + 1];
+        item.gamma[j] = g0 + d;
+        item.gamma[j + 1] = g1 - d;
+        double ratio = item_delta(item, q, theta, a, w, 0) - item.gamma[j] * item.gamma[j] * 0.5 / 3.0 +
+                       g0 * g0 * 0.5 / 3.0;
+        if (j + 1 != last)  // the last step carries no prior
+            ratio += -item.gamma[j + 1] * item.gamma[j + 1] * 0.5 / 3.0 + g1 * g1 * 0.5 / 3.0;
+        const bool ok = metropolis_accept(ratio);
+        if (ok) {
+            take_item(q, item.ncat, a, w, 0);
+        } else {
+            item.gamma[j] = g0;
+            item.gamma[j + 1] = g1;
+        }
+        adapt_scale(scales[j], ok ? 1.0 : 0.0, it, plan);
+    }
+}
+
+void set_kernel(RatedAnswers& a, std::vector<double>& table, int q, int k, const Mat<double>& T) {
+    const int ncat = a.ncat[q];
+    const int w = a.width;
+    double* out = kernel_rows(a, table, q, k);
+    for (int c = 0; c < ncat; ++c) {
+        const double* row = T.elem + c * T.ncol;
+        double sum = 0.0;
+        for (int x = 0; x < ncat; ++x)
+            sum += row[x];
+        for (int x = 0; x < ncat; ++x)
+            out[c * w + x] = row[x] / sum;
+    }
+}
+
+void rebuild_evidence(RatedAnswers& ra, Answers& a) {
+    const int w = ra.width;
+    for (int r = 0; r < ra.nresp; ++r)
+        for (int q = 0; q < ra.nrated; ++q) {
+            const int i = r * ra.nrated + q;
+            double* e = a.e_at(r, q);
+            for (int c = 0; c < ra.ncat[q]; ++c)
+                e[c] = 1.0;
+            for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
+                const double* rows = kernel_rows(ra, ra.norm, q, ra.rater_of[j]);
+                for (int c = 0; c < ra.ncat[q]; ++c)
+                    e[c] *= rows[c * w + ra.score_of[j]];
+            }
+        }
+}
+
+double level_slope(const RatedAnswers& ra, const Answers& a) {
+    double v = 0.0;
+    for (int r = 0; r < ra.nresp; ++r)
+        for (int q = 0; q < ra.nrated; ++q) {
+            const double* p = a.p_at(r, q);
+            double m1 = 0.0, m2 = 0.0;
+            for (int c = 0; c < ra.ncat[q]; ++c) {
+                m1 += c * p[c];
+                m2 += c * c * p[c];
+            }
+            v += m2 - m1 * m1;
+        }
+    v /= static_cast<double>(ra.nresp) * ra.nrated;
+    return v > 0.0 ? 1.0 / v : 1.0;
+}
+
+}  // namespace hrm

@@ -1,0 +1,220 @@
+// Moves of the fast-mixing mode that sum the latent ideal ratings out. An
+// answer's ratings say, for each ideal rating c, how likely they are:
+//   e(c) = prod over the answer's raters of T(c, x) / sum_{x' < ncat} T(c, x'),
+// and the answer's probability given the parameters is m = sum_c P(c | theta) e(c)
+// with P the partial credit probabilities. Every move here is judged on these
+// sums, so none of them needs (or draws) the latent ideal ratings. A
+// multiple-choice answer x is the evidence e(c) = [c == x]; a missing answer
+// is e(c) = 1 for every c.
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "adapt.hpp"
+#include "records.hpp"
+
+namespace hrm {
+
+// Per (examinee, item) answer, width entries each: the evidence e, the
+// partial credit probabilities P at the current parameters, and log m.
+struct Answers {
+    int nresp = 0, nitem = 0, width = 0;  // width: the largest category count
+    std::vector<double> e, p, logm;
+    std::size_t at(int r, int q) const { return static_cast<std::size_t>(r) * nitem + q; }
+    double* e_at(int r, int q) { return e.data() + at(r, q) * width; }
+    const double* e_at(int r, int q) const { return e.data() + at(r, q) * width; }
+    double* p_at(int r, int q) { return p.data() + at(r, q) * width; }
+    const double* p_at(int r, int q) const { return p.data() + at(r, q) * width; }
+};
+// Evidence 1 everywhere (no rating yet); fill_answers before the first move.
+Answers make_answers(int nresp, int nitem, int width);
+
+// log sum_c p[c] e[c].
+inline double mix(const double* p, const double* e, int ncat) {
+    double m = 0.0;
+    for (int c = 0; c < ncat; ++c)
+        m += p[c] * e[c];
+    return std::log(m);
+}
+
+// P and log m of every answer at these items and proficiencies.
+void fill_answers(Answers& a, const Quest* items, const double* theta);
+
+// Scratch of the moves: candidate P and log m of up to `answers` answers.
+struct MoveScratch {
+    std::vector<double> p, logm;
+};
+MoveScratch make_move_scratch(int answers, int width);
+
+// Random walk of examinee r's proficiency with the given scale under the
+// normal(mean, var) population; one rnorm, one uniform. True when accepted.
+bool collapsed_theta(const Quest* items, int r, double& theta, double mean, double var, Answers& a, double scale,
+                     MoveScratch& w);
+
+// Location of item qa + d, of its partner qb - d (the sum of the locations
+// is kept), normal(0, 10) prior on the moved location only; one rnorm, one
+// uniform.
+bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
+                             MoveScratch& w);
+
+// Location of item q + d with its own normal(0, 10) prior; one rnorm, one uniform.
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w);
+
+// Steps j and j + 1 of item q move by +d and -d for j = 0..ncat-3 in turn
+// (the sum of the steps is kept, and adjacent steps, which trade against
+// each other when a category is rare, move along their ridge); normal(0, 3)
+// prior on every step but the last. scales[j] is step pair j's scale,
+// adapted in sweep it. Per pair one rnorm, one uniform.
+void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
+                          const AdaptPlan& plan, MoveScratch& w);
+
+// The rated answers of a run with their ratings and the raters' kernels
+// normalised over each rated item's categories: what the moves of raters
+// (and modes) need to judge a candidate kernel on the answers it changes.
+// Rated item q is item q of Answers. Answer i = r * nrated + q; its ratings
+// are (rater_of[j], score_of[j]) for j in from[i] .. from[i + 1] - 1.
+struct RatedAnswers {
+    int nresp = 0, nrated = 0, nrater = 0, width = 0;
+    std::vector<int> ncat;  // of each rated item
+    std::vector<int> from, rater_of, score_of;
+    std::vector<double> norm;             // (q, k): kernel of rater k on item q, rows normalised, width x width
+    std::vector<double> cand;             // the same for a candidate
+    std::vector<std::vector<int>> answers_of;  // rater k: the answers k rated, ascending
+    std::vector<double> new_e, new_logm;  // a candidate's evidence and log m
+    std::vector<int> touched;             // the answers a candidate changes
+    std::vector<int> stamp;               // per answer: the last visit that saw it
+    int visit = 0;
+};
+
+// ratings(r, q) points at the nrater ratings of examinee r on rated item q
+// (one of ncat or more is missing).
+template <typename Row>
+RatedAnswers make_rated_answers(int nresp, const std::vector<int>& ncat, int nrater, int width, Row ratings) {
+    RatedAnswers a;
+    a.nresp = nresp;
+    a.nrated = static_cast<int>(ncat.size());
+    a.nrater = nrater;
+    a.width = width;
+    a.ncat = ncat;
+    const int n = nresp * a.nrated;
+    a.from.assign(n + 1, 0);
+    a.answers_of.resize(nrater);
+    for (int r = 0; r < nresp; ++r)
+        for (int q = 0; q < a.nrated; ++q) {
+            a.from[r * a.nrated + q] = static_cast<int>(a.rater_of.size());
+            const int* x = ratings(r, q);
+            for (int k = 0; k < nrater; ++k)
+                if (x[k] < ncat[q]) {
+                    a.answers_of[k].push_back(r * a.nrated + q);
+                    a.rater_of.push_back(k);
+                    a.score_of.push_back(x[k]);
+                }
+        }
+    a.from[n] = static_cast<int>(a.rater_of.size());
+    a.norm.assign(static_cast<std::size_t>(a.nrated) * nrater * width * width, 0.0);
+    a.cand = a.norm;
+    a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
+    a.new_logm.assign(n, 0.0);
+    a.stamp.assign(n, 0);
+    return a;
+}
+
+inline double* kernel_rows(RatedAnswers& a, std::vector<double>& table, int q, int k) {
+    return table.data() + (static_cast<std::size_t>(q) * a.nrater + k) * a.width * a.width;
+}
+// Row-normalised kernel T (over item q's categories) into the current
+// (table = norm) or candidate (table = cand) tables of (q, k).
+void set_kernel(RatedAnswers& a, std::vector<double>& table, int q, int k, const Mat<double>& T);
+
+// Evidence of every rated answer from the current tables.
+void rebuild_evidence(RatedAnswers& ra, Answers& a);
+
+// Candidate evidence and log m of rated answer i (examinee r, item q),
+// with the candidate tables for the raters changed(q, k) picks and P from
+// p (an Answers::p layout) or the current one; returns the change of log m.
+template <typename Changed>
+double candidate_answer(RatedAnswers& ra, const Answers& a, Changed changed, const double* p, int i) {
+    const int w = ra.width;
+    const int r = i / ra.nrated, q = i % ra.nrated;
+    double* e = ra.new_e.data() + static_cast<std::size_t>(i) * w;
+    const int ncat = ra.ncat[q];
+    for (int c = 0; c < ncat; ++c)
+        e[c] = 1.0;
+    for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
+        const int k = ra.rater_of[j];
+        const double* rows = kernel_rows(ra, changed(q, k) ? ra.cand : ra.norm, q, k);
+        const int x = ra.score_of[j];
+        for (int c = 0; c < ncat; ++c)
+            e[c] *= rows[c * w + x];
+    }
+    const double* pi = p != nullptr ? p + a.at(r, q) * a.width : a.p_at(r, q);
+    ra.new_logm[i] = mix(pi, e, ncat);
+    ra.touched.push_back(i);
+    return ra.new_logm[i] - a.logm[a.at(r, q)];
+}
+
+// Log-m difference of every answer with a rater whose kernel changed(q, k)
+// says is a candidate (with `p` given, at that P for every rated answer);
+// the candidates are kept for take_candidate.
+template <typename Changed>
+double candidate_delta(RatedAnswers& ra, const Answers& a, Changed changed, const double* p = nullptr) {
+    ra.touched.clear();
+    double d = 0.0;
+    const int n = ra.nresp * ra.nrated;
+    for (int i = 0; i < n; ++i) {
+        const int q = i % ra.nrated;
+        bool hit = false;
+        for (int j = ra.from[i]; j < ra.from[i + 1] && !hit; ++j)
+            hit = changed(q, ra.rater_of[j]);
+        if (hit)
+            d += candidate_answer(ra, a, changed, p, i);
+    }
+    return d;
+}
+
+// The same for a move that changes only the kernels of the given raters:
+// visits just the answers they rated.
+template <typename Changed>
+double candidate_delta_of(RatedAnswers& ra, const Answers& a, Changed changed, std::initializer_list<int> raters) {
+    ra.touched.clear();
+    ++ra.visit;
+    double d = 0.0;
+    for (int k : raters)
+        for (int i : ra.answers_of[k])
+            if (ra.stamp[i] != ra.visit) {
+                ra.stamp[i] = ra.visit;
+                d += candidate_answer(ra, a, changed, nullptr, i);
+            }
+    return d;
+}
+
+// The accepted candidate's tables, evidence and log m become current.
+template <typename Changed>
+void take_candidate(RatedAnswers& ra, Answers& a, Changed changed) {
+    const int w = ra.width;
+    for (int q = 0; q < ra.nrated; ++q)
+        for (int k = 0; k < ra.nrater; ++k)
+            if (changed(q, k)) {
+                const double* from = kernel_rows(ra, ra.cand, q, k);
+                double* to = kernel_rows(ra, ra.norm, q, k);
+                for (int e = 0; e < w * w; ++e)
+                    to[e] = from[e];
+            }
+    for (int i : ra.touched) {
+        const int r = i / ra.nrated, q = i % ra.nrated;
+        const double* from = ra.new_e.data() + static_cast<std::size_t>(i) * w;
+        double* to = a.e_at(r, q);
+        for (int c = 0; c < ra.ncat[q]; ++c)
+            to[c] = from[c];
+        a.logm[a.at(r, q)] = ra.new_logm[i];
+    }
+}
+
+// 1 / (mean over the rated answers of the variance of the ideal rating
+// under the current P): how far an item location or a proficiency moves
+// per unit of a common shift of the rating kernels.
+double level_slope(const RatedAnswers& ra, const Answers& a);
+
+}  // namespace hrm

@@ -1,0 +1,318 @@
+#include "fast_sweep.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "draw_lines.hpp"
+#include "metropolis.hpp"
+#include "pcm.hpp"
+#include "proposal.hpp"
+#include "random.hpp"
+#include "rater_moves.hpp"
+#include "rating_kernel.hpp"
+#include "sweep.hpp"
+#include "updates.hpp"
+#include "variants.hpp"
+
+namespace ratermode {
+
+using namespace hrm;
+
+namespace {
+
+// Proficiency moves per examinee and sweep: each costs one partial credit
+// evaluation per answer, a small part of this sweep, and three of them gave
+// the proficiencies (and with them the locations) about half as many
+// effective draws again per second as one.
+constexpr int kProficiencyMoves = 3;
+
+bool is_free_rater(int k, int nrater) { return k != first_rater_group().absorbing && k != nrater - 1; }
+
+void copy_modes(int k, SamplerState& s, int K) {
+    for (int m = 1; m < s.nmode; ++m)
+        copy_kernel(K, s.cand_at(k, m), s.trans_at(k, m));
+}
+
+// Rater k (free) moves with its group's absorbing rater a: shift k + d and
+// a - d, or spread k * e^d and a * e^-d. One rnorm, one uniform.
+void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerState& s, const RaterData& data,
+                     const RunSize& size) {
+    const int K = size.maxncat, nq = size.nquest;
+    double& scale = f.scales.scale[(spread ? f.first_psi : f.first_phi) + f.rater_slot[k]];
+    const double d = scale * rnorm();
+    const double pk = spread ? s.par.phi[k] : s.par.phi[k] + d;
+    const double pa = spread ? s.par.phi[a] : s.par.phi[a] - d;
+    const double qk = spread ? s.par.psi[k] * std::exp(d) : s.par.psi[k];
+    const double qa = spread ? s.par.psi[a] / std::exp(d) : s.par.psi[a];
+    for (int m = 0; m < s.nmode; ++m) {
+        calc_trans(K, pk, qk, {s.par.mode_shift[m], s.par.mode_spread[m]}, s.cand_at(k, m));
+        calc_trans(K, pa, qa, {s.par.mode_shift[m], s.par.mode_spread[m]}, s.cand_at(a, m));
+    }
+    for (int q = 0; q < nq; ++q)
+        for (int j : {k, a})
+            set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
+    auto changed = [&](int, int j) { return j == k || j == a; };
+    double ratio = candidate_delta_of(f.ans, f.a, changed, {k, a});
+    if (spread) {
+        // log-scale walk: its Jacobian cancels the 1/psi of the log-normal prior
+        const double lp = std::log(s.par.psi[k]), lc = std::log(qk);
+        ratio += 0.5 * lp * lp / 10.0 - 0.5 * lc * lc / 10.0;
+    } else {
+        ratio = add_normal_prior(ratio, s.par.phi[k], pk, 10.0);
+    }
+    const bool ok = metropolis_accept(ratio);
+    if (ok) {
+        s.par.phi[k] = pk;
+        s.par.phi[a] = pa;
+        s.par.psi[k] = qk;
+        s.par.psi[a] = qa;
+        copy_modes(k, s, K);
+        copy_modes(a, s, K);
+        take_candidate(f.ans, f.a, changed);
+    }
+    adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+}
+
+// Mode m's shift + d, or spread * e^d, judged on every answer with a rating
+// in mode m. One rnorm, one uniform.
+void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
+    const int K = size.maxncat, nq = size.nquest, nr = size.nrater;
+    double& scale = f.scales.scale[(spread ? f.first_spread : f.first_shift) + m - 1];
+    const double d = scale * rnorm();
+    const double sh = spread ? s.par.mode_shift[m] : s.par.mode_shift[m] + d;
+    const double sp = spread ? s.par.mode_spread[m] * std::exp(d) : s.par.mode_spread[m];
+    for (int k = 0; k < nr; ++k)
+        calc_trans(K, s.par.phi[k], s.par.psi[k], {sh, sp}, s.cand_at(k, m));
+    for (int q = 0; q < nq; ++q)
+        for (int k = 0; k < nr; ++k)
+            if (data.mode_by_item[q * nr + k] == m)
+                set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, m));
+    auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
+    double ratio = candidate_delta(f.ans, f.a, changed);
+    if (spread) {
+        const double lp = std::log(s.par.mode_spread[m]), lc = std::log(sp);
+        ratio += 0.5 * lp * lp / 9.0 - 0.5 * lc * lc / 9.0;
+    } else {
+        ratio = add_normal_prior(ratio, s.par.mode_shift[m], sh, 9.0);
+    }
+    const bool ok = metropolis_accept(ratio);
+    if (ok) {
+        s.par.mode_shift[m] = sh;
+        s.par.mode_spread[m] = sp;
+        for (int k = 0; k < nr; ++k)
+            copy_kernel(K, s.cand_at(k, m), s.trans_at(k, m));
+        take_candidate(f.ans, f.a, changed);
+    }
+    adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+}
+
+// Level move: every mode shift + d, every proficiency and the population
+// mean - slope * d. One rnorm, one uniform.
+void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
+    const int K = size.maxncat, nq = size.nquest, nr = size.nrater;
+    if (it < f.plan.sweeps)
+        f.scales.scale[f.level_slope] = level_slope(f.ans, f.a);
+    const double d = f.scales.scale[f.level] * rnorm();
+    const double t = -f.scales.scale[f.level_slope] * d;
+    for (int k = 0; k < nr; ++k)
+        for (int m = 1; m < s.nmode; ++m)
+            calc_trans(K, s.par.phi[k], s.par.psi[k], {s.par.mode_shift[m] + d, s.par.mode_spread[m]}, s.cand_at(k, m));
+    auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] != 0; };
+    for (int q = 0; q < nq; ++q)
+        for (int k = 0; k < nr; ++k)
+            if (changed(q, k))
+                set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, data.mode_by_item[q * nr + k]));
+    for (int r = 0; r < size.nresp; ++r)
+        for (int q = 0; q < nq; ++q)
+            pcm(s.par.items[q], s.par.theta[r] + t, f.cand_p.data() + f.a.at(r, q) * f.a.width);
+    // An answer without ratings has m = 1 at any proficiency, so the
+    // answers with a rating are all that change.
+    double ratio = candidate_delta(f.ans, f.a, changed, f.cand_p.data());
+    // The proficiencies' prior cancels: theta - pop_mean does not change.
+    for (int m = 1; m < s.nmode; ++m)
+        ratio = add_normal_prior(ratio, s.par.mode_shift[m], s.par.mode_shift[m] + d, 9.0);
+    ratio = add_normal_prior(ratio, s.par.pop_mean, s.par.pop_mean + t, 10.0);
+    const bool ok = metropolis_accept(ratio);
+    if (ok) {
+        for (int m = 1; m < s.nmode; ++m)
+            s.par.mode_shift[m] += d;
+        for (double& th : s.par.theta)
+            th += t;
+        s.par.pop_mean += t;
+        for (int k = 0; k < nr; ++k)
+            copy_modes(k, s, K);
+        take_candidate(f.ans, f.a, changed);
+        f.a.p.swap(f.cand_p);
+    }
+    adapt_scale(f.scales.scale[f.level], ok ? 1.0 : 0.0, it, f.plan);
+}
+
+// Scale move: with a = e^u, every proficiency theta -> mean + a (theta - mean),
+// the population variance -> a^2 var, every location and step -> a times
+// itself (their sums stay 0). The ratings' evidence does not change. One
+// rnorm, one uniform.
+void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
+    const int nq = size.nquest;
+    const double u = f.scales.scale[f.scale] * rnorm();
+    const double a = std::exp(u);
+    std::vector<Quest>& cand = f.cand_items;
+    std::vector<std::vector<double>>& steps = f.cand_steps;
+    cand = s.par.items;
+    steps.resize(nq);
+    for (int q = 0; q < nq; ++q) {
+        steps[q].assign(s.par.items[q].gamma, s.par.items[q].gamma + (size.ncat[q] - 1));
+        for (double& g : steps[q])
+            g *= a;
+        cand[q].gamma = steps[q].data();
+        cand[q].beta = a * s.par.items[q].beta;
+    }
+    double ratio = 0.0;
+    for (int r = 0; r < size.nresp; ++r) {
+        const double th = s.par.pop_mean + a * (s.par.theta[r] - s.par.pop_mean);
+        for (int q = 0; q < nq; ++q) {
+            const std::size_t i = f.a.at(r, q);
+            double* p = f.cand_p.data() + i * f.a.width;
+            pcm(cand[q], th, p);
+            f.cand_logm[i] = mix(p, f.a.e_at(r, q), size.ncat[q]);
+            ratio += f.cand_logm[i] - f.a.logm[i];
+        }
+    }
+    // Proficiencies: their prior falls by a^-n, their Jacobian is a^n.
+    // Population variance: inverse-gamma(1, 1) prior, Jacobian a^2.
+    const double v0 = s.par.pop_var, v1 = a * a * s.par.pop_var;
+    ratio += (-2.0 * std::log(v1) - 1.0 / v1) - (-2.0 * std::log(v0) - 1.0 / v0) + 2.0 * u;
+    // Free locations (all but the last) and free steps (all but each item's
+    // last): normal priors, Jacobian a each.
+    for (int q = 0; q + 1 < nq; ++q)
+        ratio = add_normal_prior(ratio, s.par.items[q].beta, cand[q].beta, 10.0) + u;
+    for (int q = 0; q < nq; ++q)
+        for (int j = 0; j + 2 < size.ncat[q]; ++j)
+            ratio = add_normal_prior(ratio, s.par.items[q].gamma[j], cand[q].gamma[j], 3.0) + u;
+    const bool ok = metropolis_accept(ratio);
+    if (ok) {
+        for (double& th : s.par.theta)
+            th = s.par.pop_mean + a * (th - s.par.pop_mean);
+        s.par.pop_var = v1;
+        for (int q = 0; q < nq; ++q) {
+            s.par.items[q].beta = cand[q].beta;
+            for (int j = 0; j < size.ncat[q] - 1; ++j)
+                s.par.items[q].gamma[j] = steps[q][j];
+        }
+        f.a.p.swap(f.cand_p);
+        f.a.logm.swap(f.cand_logm);
+    }
+    adapt_scale(f.scales.scale[f.scale], ok ? 1.0 : 0.0, it, f.plan);
+}
+
+}  // namespace
+
+ScaleTable fast_scale_names(const RunSize& size) {
+    ScaleTable t;
+    for (int r = 0; r < size.nresp; ++r)
+        add_scale(t, "theta[" + std::to_string(r) + "]", 1.5);
+    for (int q = 0; q + 1 < size.nquest; ++q)
+        add_scale(t, "beta[" + std::to_string(q) + "]", 0.15);
+    for (int q = 0; q < size.nquest; ++q)
+        for (int j = 0; j + 2 < size.ncat[q]; ++j)
+            add_scale(t, "gamma[" + std::to_string(q) + "][" + std::to_string(j) + "]", 0.2);
+    for (int k = 0; k < size.nrater; ++k)
+        if (is_free_rater(k, size.nrater))
+            add_scale(t, "phi[" + std::to_string(k) + "]", k < 7 ? 0.0125 : 0.01);
+    for (int k = 0; k < size.nrater; ++k)
+        if (is_free_rater(k, size.nrater))
+            add_scale(t, "psi[" + std::to_string(k) + "]", 0.01);
+    for (int m = 1; m <= size.nmode; ++m)
+        add_scale(t, "mode_shift[" + std::to_string(m) + "]", 0.04);
+    for (int m = 1; m <= size.nmode; ++m)
+        add_scale(t, "mode_spread[" + std::to_string(m) + "]", 0.04);
+    add_scale(t, "level", 0.04);
+    add_scale(t, "level_slope", 1.0);
+    add_scale(t, "scale", 0.01);
+    return t;
+}
+
+FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState& s, int adapt_sweeps,
+                        const ScaleTable* given) {
+    FastMode f;
+    f.plan.sweeps = adapt_sweeps;
+    f.scales = given != nullptr ? *given : fast_scale_names(size);
+    const int nq = size.nquest, nr = size.nrater, K = size.maxncat;
+    f.first_theta = 0;
+    f.first_beta = size.nresp;
+    int at = f.first_beta + nq - 1;
+    f.first_gamma.resize(nq);
+    for (int q = 0; q < nq; ++q) {
+        f.first_gamma[q] = at;
+        at += size.ncat[q] > 2 ? size.ncat[q] - 2 : 0;
+    }
+    f.rater_slot.assign(nr, -1);
+    int nfree = 0;
+    for (int k = 0; k < nr; ++k)
+        if (is_free_rater(k, nr))
+            f.rater_slot[k] = nfree++;
+    f.first_phi = at;
+    f.first_psi = at + nfree;
+    f.first_shift = f.first_psi + nfree;
+    f.first_spread = f.first_shift + size.nmode;
+    f.level = f.first_spread + size.nmode;
+    f.level_slope = f.level + 1;
+    f.scale = f.level + 2;
+
+    f.ans = make_rated_answers(size.nresp, size.ncat, nr, K,
+                               [&](int r, int q) { return data.resp[r].ratings.elem + q * nr; });
+    for (int q = 0; q < nq; ++q)
+        for (int k = 0; k < nr; ++k)
+            set_kernel(f.ans, f.ans.norm, q, k, s.trans_at(k, data.mode_of(q, k)));
+    f.a = make_answers(size.nresp, nq, K);
+    rebuild_evidence(f.ans, f.a);
+    fill_answers(f.a, s.par.items.data(), s.par.theta.data());
+    f.w = make_move_scratch(std::max(2 * size.nresp, nq), K);
+    f.cand_p = f.a.p;
+    f.cand_logm = f.a.logm;
+    return f;
+}
+
+void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, const RunSize& size, RunFiles& files) {
+    const int nq = size.nquest;
+    const int last = nq - 1;
+    write_progress_line(files.log, it);
+    level_move(f, it, s, data, size);
+    scale_move(f, it, s, size);
+    for (int r = 0; r < size.nresp; ++r)
+        for (int move = 0; move < kProficiencyMoves; ++move) {
+            double& scale = f.scales.scale[f.first_theta + r];
+            const bool ok = collapsed_theta(s.par.items.data(), r, s.par.theta[r], s.par.pop_mean, s.par.pop_var, f.a, scale, f.w);
+            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+        }
+    for (int q = 0; q < nq; ++q) {
+        if (q != last) {
+            double& scale = f.scales.scale[f.first_beta + q];
+            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale, f.w);
+            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+        }
+        collapsed_step_pairs(s.par.items.data(), q, s.par.theta.data(), f.a, f.scales.scale.data() + f.first_gamma[q], it,
+                             f.plan, f.w);
+        write_steps_line(files.gamma, s.par.items[q]);
+        write_tab_entry(files.beta, s.par.items[q].beta);
+    }
+    end_line(files.beta);
+    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population);
+    write_pair(files.mu_sig_rater, s.par.pop_var, s.par.pop_mean);
+
+    for (RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
+        for (bool spread : {false, true})
+            for (int k = g.first; k < g.absorbing; ++k)
+                rater_pair_move(f, k, g.absorbing, spread, it, s, data, size);
+        write_raters(s, g.first, g.absorbing, files, s.counts);
+    }
+    end_line(files.mu_sig_rater);
+    for (int m = 1; m <= size.nmode; ++m) {
+        mode_move(f, m, false, it, s, data, size);
+        mode_move(f, m, true, it, s, data, size);
+        write_mode(s, m, files, s.counts);
+    }
+    end_line(files.mode);
+    write_monitored_line(files.theta, s.par.theta, kRaterMode.monitored);
+}
+
+}  // namespace ratermode
