@@ -151,7 +151,7 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
     const double row_h = 16.0;
     Frame f;
     f.width = width;
-    f.left = std::min(0.45 * width, 6.6 * static_cast<double>(longest) + 16.0);
+    f.left = std::min(0.45 * width, 7.4 * static_cast<double>(longest) + 24.0);  // room for bold labels
     f.top = 28;
     f.height = f.top + f.bottom + row_h * static_cast<double>(std::max<std::size_t>(rows.size(), 1));
 
