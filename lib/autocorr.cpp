@@ -68,18 +68,6 @@ void prepare(AutocorrWork& w, long size) {
     w.backward = fftw_plan_dft_c2r_1d(static_cast<int>(size), w.out, w.in, FFTW_ESTIMATE);
 }
 
-// The mean with a correcting second pass.
-double mean_of(const double* x, long n) {
-    double s = 0.0;
-    for (long i = 0; i < n; ++i)
-        s += x[i];
-    s /= static_cast<double>(n);
-    double t = 0.0;
-    for (long i = 0; i < n; ++i)
-        t += x[i] - s;
-    return s + t / static_cast<double>(n);
-}
-
 bool unusable(const double* const* chains, int m, long n) {
     double lo = chains[0][0];
     double hi = lo;
@@ -96,6 +84,17 @@ bool unusable(const double* const* chains, int m, long n) {
 
 }  // namespace
 
+double corrected_mean(const double* x, long n) {
+    double s = 0.0;
+    for (long i = 0; i < n; ++i)
+        s += x[i];
+    s /= static_cast<double>(n);
+    double t = 0.0;
+    for (long i = 0; i < n; ++i)
+        t += x[i] - s;
+    return s + t / static_cast<double>(n);
+}
+
 void AutocorrWorkDeleter::operator()(AutocorrWork* w) const {
     release(*w);
     delete w;
@@ -107,7 +106,7 @@ void autocovariance(const double* x, long n, std::vector<double>& acov, Autocorr
     acov.assign(static_cast<std::size_t>(n), 0.0);
     if (n < 2)
         return;
-    const double mean = mean_of(x, n);
+    const double mean = corrected_mean(x, n);
     double ss = 0.0;
     for (long i = 0; i < n; ++i)
         ss += (x[i] - mean) * (x[i] - mean);
@@ -147,7 +146,7 @@ double effective_sample_size(const double* const* chains, int m, long n, Autocor
         autocovariance(chains[j], n, acov, work);
         for (long k = 0; k < n; ++k)
             acov_mean[static_cast<std::size_t>(k)] += acov[static_cast<std::size_t>(k)];
-        chain_mean[static_cast<std::size_t>(j)] = mean_of(chains[j], n);
+        chain_mean[static_cast<std::size_t>(j)] = corrected_mean(chains[j], n);
     }
     for (double& a : acov_mean)
         a /= m;
@@ -155,7 +154,7 @@ double effective_sample_size(const double* const* chains, int m, long n, Autocor
     const double mean_var = acov_mean[0] * nd / (nd - 1.0);
     double var_plus = mean_var * (nd - 1.0) / nd;
     if (m > 1) {
-        const double grand = mean_of(chain_mean.data(), m);
+        const double grand = corrected_mean(chain_mean.data(), m);
         double ss = 0.0;
         for (double c : chain_mean)
             ss += (c - grand) * (c - grand);

@@ -19,6 +19,10 @@ struct AutocorrWorkDeleter {
 using AutocorrWorkPtr = std::unique_ptr<AutocorrWork, AutocorrWorkDeleter>;
 AutocorrWorkPtr make_autocorr_work();
 
+// The mean of x[0..n-1] with a correcting second pass (as R computes it),
+// which takes the first pass's rounding back out.
+double corrected_mean(const double* x, long n);
+
 // acov[k], k = 0 .. n-1: the autocovariance at lag k with divisor n,
 // sum over t of (x_t - mean)(x_{t+k} - mean) / n. A series whose sample
 // variance is 0 gives all zeros.

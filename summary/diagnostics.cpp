@@ -13,22 +13,9 @@ namespace summary {
 
 namespace {
 
-// The mean with R's correcting second pass, in double (agreement to far
-// better than 1e-6 without the cost of extended precision).
-double mean_of(const double* x, long n) {
-    double s = 0.0;
-    for (long i = 0; i < n; ++i)
-        s += x[i];
-    s /= static_cast<double>(n);
-    double t = 0.0;
-    for (long i = 0; i < n; ++i)
-        t += x[i] - s;
-    return s + t / static_cast<double>(n);
-}
-
 // Sample variance, divisor n - 1.
 double variance(const double* x, long n) {
-    const double m = mean_of(x, n);
+    const double m = hrm::corrected_mean(x, n);
     double ss = 0.0;
     for (long i = 0; i < n; ++i)
         ss += (x[i] - m) * (x[i] - m);
@@ -137,7 +124,7 @@ double rhat_of(const std::vector<const double*>& cols, long n) {
     std::vector<double> means(static_cast<std::size_t>(m));
     double within = 0.0;
     for (int j = 0; j < m; ++j) {
-        means[static_cast<std::size_t>(j)] = mean_of(cols[static_cast<std::size_t>(j)], n);
+        means[static_cast<std::size_t>(j)] = hrm::corrected_mean(cols[static_cast<std::size_t>(j)], n);
         within += variance(cols[static_cast<std::size_t>(j)], n);
     }
     const double var_within = within / m;
@@ -258,7 +245,7 @@ void z_from_order(const std::vector<Ranked>& order, const std::vector<long>& spl
 Measures measure(const double* draws, int nchain, long ndraw, Probabilities probs, MeasureWork& work) {
     Measures out;
     const long n = static_cast<long>(nchain) * ndraw;
-    out.mean = mean_of(draws, n);
+    out.mean = hrm::corrected_mean(draws, n);
     const bool finite = std::all_of(draws, draws + n, [](double v) { return std::isfinite(v); });
     if (!finite) {
         out.median = out.sd = out.mad = out.q_lo = out.q_hi = NAN;

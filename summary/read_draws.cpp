@@ -53,7 +53,6 @@ struct FileShape {
     std::string file;
     std::vector<int> counts;  // empty for a file with no lines (eta.out, tau.out without rated items)
     long sweeps = 0;
-    bool partial = false;  // lines of an unfinished sweep, or a cut last line
 };
 
 struct ChainShape {
@@ -177,7 +176,6 @@ Failure shape_of(const std::string& dir, ChainShape& shape, std::vector<std::str
                 return f;
             fs.sweeps = scan.lines / rows;
         }
-        fs.partial = scan.cut_last || scan.lines % rows != 0;
         if (scan.cut_last)
             warnings.push_back(path + ": the last line is cut short (an interrupted run?); dropped");
         if (file == "beta.out" && !fs.counts.empty())
