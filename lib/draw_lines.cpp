@@ -8,6 +8,11 @@ void write_start_line(OutFile& log, std::time_t start) {
     end_line(log);
 }
 
+void write_summary_head(OutFile& out, const std::string& filename, int nresp) {
+    put_line(out, "Data in ", filename);
+    put_line(out, nresp, " Responses on");
+}
+
 void write_progress_line(OutFile& log, int sweep) {
     if (sweep % 10 == 9) {
         put_line(log, sweep + 1);

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "records.hpp"
@@ -14,6 +15,10 @@ namespace hrm {
 // "Program started at " with the calendar time (which carries its own
 // newline), then an empty line.
 void write_start_line(OutFile& log, std::time_t start);
+
+// The two lines every run summary starts with: "Data in " and the data
+// file's name as given, then nresp and " Responses on".
+void write_summary_head(OutFile& out, const std::string& filename, int nresp);
 
 // The progress line of a run log: written as sweep `sweep` (from 0) begins
 // when its 1-based number is a multiple of 10, that number on its own line.

@@ -11,7 +11,14 @@ CommandLine read_command_line(const ProgramText& text, int argc, char** argv, st
     const ParsedOptions parsed = parse_options(text.name, argc, argv, options);
     if (parsed.options.help) {
         std::fputs(text.synopsis, stdout);
-        std::fputs("\nOptions (before FILENAME; a lone -- ends them):\n", stdout);
+        std::fputs(
+            "\n"
+            "Exit status: 0 done, 2 bad option or count, 3 an input file unreadable, 4 bad\n"
+            "input, 5 output not creatable, 6 write failed, 99 command line too short,\n"
+            "130/143 stopped by SIGINT/SIGTERM after a whole sweep.\n"
+            "\n"
+            "Options (before FILENAME; a lone -- ends them):\n",
+            stdout);
         std::fputs(options_help(options).c_str(), stdout);
         std::exit(kExitOk);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.hpp"
 #include "run_options.hpp"
 
 namespace hrm {
@@ -45,5 +46,55 @@ int read_item_count(const ProgramText& text, const CommandLine& line, int words_
 
 // A positional argument as messages name it: "nresp (argument 2)".
 std::string argument_name(const std::string& name, int position);
+
+// One count of an estimator's positional command line: the field of the
+// estimator's RunSize it sets, its name and place, and its least value (with
+// the reason, when there is one, for the message).
+template <typename RunSize>
+struct CountArg {
+    const char* name;
+    int place;         // its position, or with after_items its position less nquest
+    bool after_items;  // it follows the nquest category counts
+    int RunSize::*field;
+    int least;
+    const char* why = nullptr;
+};
+
+// The positional words every estimator's command line shares: FILENAME
+// (argument 1), the counts of the table, nquest (argument 3, at least
+// nquest_least, needing nquest + words_besides_items words) and the nquest
+// category counts (arguments 4.., at least 2 each, their largest maxncat),
+// each read by strtol rules. Checked in position order, the first value
+// below its least is refused with status 2. RunSize has the fields options,
+// filename, nquest, ncat and maxncat.
+template <typename RunSize>
+RunSize read_positional(const ProgramText& text, const CommandLine& line, int words_besides_items, int nquest_least,
+                        std::span<const CountArg<RunSize>> counts) {
+    RunSize size;
+    size.options = line.options;
+    size.nquest = read_item_count(text, line, words_besides_items);  // the later positions depend on it
+    require_at_least(text.name, argument_name("nquest", 3), size.nquest, nquest_least);
+    const int q = size.nquest;
+    auto position = [q](const CountArg<RunSize>& c) { return c.after_items ? q + c.place : c.place; };
+    size.filename = line.args[1];
+    for (const CountArg<RunSize>& c : counts)
+        size.*c.field = arg_int(line.args[position(c)]);
+    size.ncat.assign(static_cast<std::size_t>(q), 0);
+    size.maxncat = 0;
+    for (int i = 0; i < q; ++i) {
+        size.ncat[i] = arg_int(line.args[4 + i]);
+        if (size.ncat[i] > size.maxncat)
+            size.maxncat = size.ncat[i];
+    }
+    for (const CountArg<RunSize>& c : counts)
+        if (!c.after_items)
+            require_at_least(text.name, argument_name(c.name, position(c)), size.*c.field, c.least, c.why);
+    for (int i = 0; i < q; ++i)
+        require_at_least(text.name, argument_name("ncat of item " + std::to_string(i), 4 + i), size.ncat[i], 2);
+    for (const CountArg<RunSize>& c : counts)
+        if (c.after_items)
+            require_at_least(text.name, argument_name(c.name, position(c)), size.*c.field, c.least, c.why);
+    return size;
+}
 
 }  // namespace hrm

@@ -22,8 +22,18 @@
 #include "run_control.hpp"
 #include "std_streams.hpp"
 #include "text_io.hpp"
+#include "variants.hpp"
 
 namespace hrm {
+
+// A run in memory: the storage that owns every matrix and step vector (its
+// assertion naming the estimator's record header), the data, the state.
+template <typename Data, typename State, const EstimatorVariant& variant>
+struct EstimatorRun {
+    Storage storage{variant.storage_site};
+    Data data;
+    State state;
+};
 
 template <typename Run, typename RunSize>
 int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**), int argc, char** argv) {

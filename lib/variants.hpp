@@ -9,14 +9,26 @@
 
 namespace hrm {
 
-// The tuning of the proficiency, location and step moves every estimator
-// runs (each estimator's Tuning holds its values).
+// The tuning of the proficiency and step moves every estimator runs (each
+// estimator's Tuning holds its values).
 struct StepTuning {
-    double theta_scale;         // normal random walk of a proficiency
-    double step_scale;          // normal random walk of an item step
-    double step_prior_var;      // normal(0, v) prior of a moved step
-    double location_scale;      // normal random walk of an item location
-    double location_prior_var;  // normal(0, v) prior of a moved location
+    double theta_scale;     // normal random walk of a proficiency
+    double step_scale;      // normal random walk of an item step
+    double step_prior_var;  // normal(0, v) prior of a moved step
+};
+
+// The tuning of an item location move: normal walk, normal(0, prior_var) prior.
+struct LocationTuning {
+    double scale;
+    double prior_var;
+};
+
+// The tuning of the rater moves: phi by a normal walk, psi by a log-normal
+// walk, normal(0, prior_var) priors on phi and on log psi.
+struct RaterTuning {
+    double phi_scale;
+    double psi_scale;
+    double prior_var;
 };
 
 struct EstimatorVariant {

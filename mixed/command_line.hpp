@@ -1,11 +1,11 @@
-// The positional command line of gradex-mc, its checks, and the run summary.
+// The command line of gradex-mc: the rating file, the run's sizes and the
+// options.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "run_options.hpp"
-#include "text_io.hpp"
 
 namespace mixed {
 
@@ -32,8 +32,5 @@ struct RunSize {
 // counts out of range with a one-line message before anything reaches
 // standard output.
 RunSize parse_command_line(int argc, char** argv);
-
-// The run summary, one line per entry, each ended and flushed.
-void write_run_summary(hrm::OutFile& out, const RunSize& size);
 
 }  // namespace mixed

@@ -12,6 +12,18 @@ namespace mixed {
 
 using namespace hrm;
 
+void write_run_summary(OutFile& out, const RunSize& size) {
+    write_summary_head(out, size.filename, size.nresp);
+    put_line(out, size.nmc, " Multiple Choice and");
+    put_line(out, size.nquest, " CR Questions by");
+    put_line(out, size.nrater, " Raters scored");
+    for (int n : size.ncat) {
+        put_line(out, "0-", n - 1);
+    }
+    put_line(out, "design matrix:  ", size.drow, " rows x ", size.dcol, " columns");
+    put_line(out, size.nsim, " Simulations");
+}
+
 RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
     prepare_folder(kProgram, plan);
     RunFiles f;

@@ -8,7 +8,7 @@ namespace mixed {
 
 // Log acceptance ratio of moving item's location to beta_new, on the n
 // responses (a response of ncat or more is missing) at proficiencies theta,
-// with a normal prior (kTuning.steps.location_prior_var) on the location.
+// with a normal prior (kTuning.location.prior_var) on the location.
 double beta_log_ratio(int n, hrm::Quest item, double beta_new, const double* theta, const int* responses);
 
 // Normal random-walk move of item.beta (standard deviation scale). Draws one

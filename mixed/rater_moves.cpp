@@ -53,7 +53,7 @@ RaterAccepts update_rater(const Quest* items, int nresp, int nquest, Mat<int> ra
     const double phi_new = rnorm() * s_phi + phi;
     calc_trans(k, phi_new, psi, kNoMode, scratch);
     a += rater_loglik_diff(items, nresp, nquest, ratings, latmat, scratch, trans, work, rows);
-    a += add_normal_prior(0.0, phi, phi_new, kTuning.rater_prior_var);
+    a += add_normal_prior(0.0, phi, phi_new, kTuning.raters.prior_var);
     if (metropolis_accept(a)) {
         accepted.phi = true;
         phi = phi_new;
@@ -65,7 +65,7 @@ RaterAccepts update_rater(const Quest* items, int nresp, int nquest, Mat<int> ra
     const double psi_new = log_normal_candidate(psi, s_psi, rnorm());
     calc_trans(k, phi, psi_new, kNoMode, scratch);
     a += rater_loglik_diff(items, nresp, nquest, ratings, latmat, scratch, trans, work, rows);
-    a += add_log_normal_prior(0.0, psi, psi_new, kTuning.rater_prior_var);
+    a += add_log_normal_prior(0.0, psi, psi_new, kTuning.raters.prior_var);
     a += add_log_normal_hastings(0.0, psi, psi_new, s_psi);
     if (metropolis_accept(a)) {
         accepted.psi = true;

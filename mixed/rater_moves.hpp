@@ -35,7 +35,7 @@ struct RaterAccepts {
 
 // One normal random-walk move of phi (standard deviation s_phi), then one
 // log-normal random-walk move of psi (log scale standard deviation s_psi),
-// with normal(0, kTuning.rater_prior_var) priors on phi and log psi, each on
+// with normal(0, kTuning.raters.prior_var) priors on phi and log psi, each on
 // the rater's ratings (nresp x nquest) of the examinees' current ideal
 // ratings (latmat). After every accepted move trans is calc_trans of the
 // current values. Draws: rnorm, uniform, rnorm, uniform.

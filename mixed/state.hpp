@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "estimator_run.hpp"
 #include "examinee_sweep.hpp"
 #include "input.hpp"
 #include "rater_moves.hpp"
@@ -51,12 +52,7 @@ struct SamplerState {
 // examinee for theta, the first random draws of the run.
 SamplerState initial_state(const RunSize& size, const MixedData& data, hrm::Storage& storage);
 
-// A run in memory: the storage that owns every matrix, the data, the state.
-struct Run {
-    hrm::Storage storage{hrm::kMixedFormat.storage_site};
-    MixedData data;
-    SamplerState state;
-};
+using Run = hrm::EstimatorRun<MixedData, SamplerState, hrm::kMixedFormat>;
 
 // gradex-mc never seeds drand48 unless --seed or --chain asks: the C
 // library's own start (state 0 with glibc) is its stream.

@@ -14,25 +14,14 @@ using namespace hrm;
 
 namespace {
 
-// Ideal ratings of every rated item, then the proficiency, for each
-// examinee: an examinee's theta moves before the next examinee's ratings
-// are drawn (the examinees share no state, and their variates are drawn
-// ahead in that order).
-void update_examinees(const RunSize& size, SamplerState& s) {
-    Parameters& p = s.par;
-    const ExamineeModel m{
-        size.nresp, size.nitem, size.nquest, p.items.data(), p.pop_mean, p.pop_var, kTuning.steps.theta_scale};
-    examinee_sweep(m, p.trans.data(), p.theta.data(), p.latmat.elem, s.work.examinees);
-}
-
 // Location and steps, item by item, rated and multiple-choice alike.
 void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
     Parameters& p = s.par;
     ExamineeWork& w = s.work.examinees;  // the log probabilities the examinee phase left
     for (int i = 0; i < size.nitem; ++i) {
         const ItemColumn col{p.latmat.elem + i, size.nitem, i};
-        location_move(size.nresp, p.items[i], p.theta.data(), col, kTuning.steps.location_scale,
-                      kTuning.steps.location_prior_var, w.loglik, *w.pool);
+        location_move(size.nresp, p.items[i], p.theta.data(), col, kTuning.location.scale, kTuning.location.prior_var,
+                      w.loglik, *w.pool);
         step_moves(size.nresp, p.items[i], p.theta.data(), col, kTuning.steps.step_scale, kTuning.steps.step_prior_var,
                    w.loglik, *w.pool);
         write_steps_line(files.gamma, p.items[i]);
@@ -46,7 +35,7 @@ void update_raters(const RunSize& size, const MixedData& data, SamplerState& s, 
     Parameters& p = s.par;
     for (int k = 0; k < size.drow; ++k) {
         update_rater(p.items.data(), size.nresp, size.nquest, data.rater_ratings[k], p.latmat, p.phi[k], p.psi[k],
-                     p.trans[k], kTuning.phi_scale, kTuning.psi_scale, s.work.rater, &data.rated_rows[k]);
+                     p.trans[k], kTuning.raters.phi_scale, kTuning.raters.psi_scale, s.work.rater, &data.rated_rows[k]);
         write_pair(files.mu_sig, p.phi[k], p.psi[k]);
     }
     draw_regression(p.phi.data(), p.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df, s.work.regression);
@@ -60,15 +49,19 @@ void sweep(int it, const RunSize& size, const MixedData& data, SamplerState& s, 
         fast_sweep(it, *s.fast, size, data, s, files);
         return;
     }
+    Parameters& p = s.par;
     write_progress_line(files.log, it);
-    update_examinees(size, s);
+    // Ideal ratings, then the proficiency, examinee by examinee.
+    examinee_sweep(
+        {size.nresp, size.nitem, size.nquest, p.items.data(), p.pop_mean, p.pop_var, kTuning.steps.theta_scale},
+        p.trans.data(), p.theta.data(), p.latmat.elem, s.work.examinees);
     update_items(size, s, files);
-    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population);
-    write_pair(files.mu_sig, s.par.pop_var, s.par.pop_mean);
+    update_var(size.nresp, p.theta.data(), p.pop_mean, p.pop_var, kMixedFormat.population);
+    write_pair(files.mu_sig, p.pop_var, p.pop_mean);
     if (size.nquest > 0)
         update_raters(size, data, s, files);
     end_line(files.mu_sig);
-    write_monitored_line(files.theta, s.par.theta, kMixedFormat.monitored);
+    write_monitored_line(files.theta, p.theta, kMixedFormat.monitored);
 }
 
 }  // namespace mixed

@@ -8,24 +8,19 @@
 namespace mixed {
 
 struct Tuning {
-    // Proficiencies, item steps and locations (rated and multiple-choice
-    // items alike).
+    // Proficiencies and item steps; item locations (rated and
+    // multiple-choice items alike).
     hrm::StepTuning steps;
-    // Rater shifts phi and spreads psi, one rater at a time.
-    double phi_scale;        // normal walk of phi
-    double psi_scale;        // log-normal walk of psi; also the spread of its Hastings densities
-    double rater_prior_var;  // normal(0, v) prior of phi and of log psi
+    hrm::LocationTuning location;
+    // Rater shifts phi and spreads psi, one rater at a time (psi_scale is
+    // also the spread of the psi move's Hastings densities).
+    hrm::RaterTuning raters;
 };
 
 inline constexpr Tuning kTuning{
-    .steps = {.theta_scale = 1.5,
-              .step_scale = 0.2,
-              .step_prior_var = 3.0,
-              .location_scale = 0.05,
-              .location_prior_var = 10.0},
-    .phi_scale = 0.05,
-    .psi_scale = 0.1,
-    .rater_prior_var = 10.0,
+    .steps = {.theta_scale = 1.5, .step_scale = 0.2, .step_prior_var = 3.0},
+    .location = {.scale = 0.05, .prior_var = 10.0},
+    .raters = {.phi_scale = 0.05, .psi_scale = 0.1, .prior_var = 10.0},
 };
 
 }  // namespace mixed

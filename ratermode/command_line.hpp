@@ -1,12 +1,11 @@
-// The command line of gradex: the data file and the run's sizes, and the
-// run summary they make.
+// The command line of gradex: the data file, the run's sizes and the
+// options.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "run_options.hpp"
-#include "text_io.hpp"
 
 namespace ratermode {
 
@@ -31,8 +30,5 @@ inline constexpr const char* kProgram = "gradex";
 // counts out of range with a one-line message before anything reaches
 // standard output.
 RunSize parse_command_line(int argc, char** argv);
-
-// The run summary, one line per entry, each ended and flushed.
-void write_run_summary(hrm::OutFile& out, const RunSize& size);
 
 }  // namespace ratermode

@@ -30,6 +30,17 @@ void put_rates(OutFile& o, const std::vector<double>& rates) {
 
 }  // namespace
 
+void write_run_summary(OutFile& out, const RunSize& size) {
+    write_summary_head(out, size.filename, size.nresp);
+    put_line(out, size.nquest, " Questions by");
+    put_line(out, size.nrater, " Raters scored");
+    put_line(out, "in ", size.nmode, " Modes");
+    for (int n : size.ncat) {
+        put_line(out, "0-", n - 1);
+    }
+    put_line(out, size.nsim, " Simulations");
+}
+
 RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
     prepare_folder(kProgram, plan);
     RunFiles f;

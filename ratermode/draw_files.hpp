@@ -25,6 +25,10 @@ struct RunFiles {
     std::time_t start = 0;
 };
 
+// The run summary, one line per entry, each ended and flushed: on standard
+// output as soon as the command line is accepted, and in the log's head.
+void write_run_summary(hrm::OutFile& out, const RunSize& size);
+
 // Creates (or truncates) the six files in the order log, theta, gamma,
 // beta, mu_sig_rater, mode, then the extras, in the plan's folder, with
 // permission bits 0664 less the umask, and writes the head of the run log.

@@ -11,8 +11,8 @@ bool update_beta_cons(int nresp, Quest& a, Quest& b, const double* theta, const 
                       double scale) {
     ResponseLogLik ll = make_response_loglik(nresp, 2);
     WorkerPool serial;
-    return paired_location_move(nresp, a, b, theta, {resp_a, 1, 0}, {resp_b, 1, 1}, scale,
-                                kTuning.steps.location_prior_var, ll, serial);
+    return paired_location_move(nresp, a, b, theta, {resp_a, 1, 0}, {resp_b, 1, 1}, scale, kTuning.location.prior_var,
+                                ll, serial);
 }
 
 }  // namespace ratermode

@@ -8,7 +8,7 @@ namespace ratermode {
 
 // One joint random-walk Metropolis move (normal walk of standard deviation
 // scale) of a.beta by +d and b.beta by -d, under a normal prior
-// (kTuning.steps.location_prior_var) on a's location only, on the responses of
+// (kTuning.location.prior_var) on a's location only, on the responses of
 // every examinee whose response to a is not missing (resp_b must then be a
 // category of b). One rnorm, then one uniform. Returns whether the move was
 // accepted.

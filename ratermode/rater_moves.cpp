@@ -67,7 +67,7 @@ bool update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, cons
     build_candidates(a, w.cand_phi[a], p.psi[a], s, K);
     r = r + group_delta(g, s, data, size);
     for (int k = g.first; k < a; ++k)
-        r = add_normal_prior(r, p.phi[k], w.cand_phi[k], kTuning.rater_prior_var);
+        r = add_normal_prior(r, p.phi[k], w.cand_phi[k], kTuning.raters.prior_var);
     if (!metropolis_accept(r))
         return false;
     for (int k = g.first; k <= a; ++k)
@@ -92,7 +92,7 @@ bool update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, cons
     build_candidates(a, p.phi[a], w.cand_psi[a], s, K);
     r = r + group_delta(g, s, data, size);
     for (int k = g.first; k < a; ++k) {
-        r = add_log_normal_prior(r, p.psi[k], w.cand_psi[k], kTuning.rater_prior_var);
+        r = add_log_normal_prior(r, p.psi[k], w.cand_psi[k], kTuning.raters.prior_var);
         // The spread of the Hastings densities cancels in exact arithmetic;
         // its value still shapes the rounding, so it is kept as it was.
         r = add_log_normal_hastings(r, p.psi[k], w.cand_psi[k], kTuning.psi_hastings_sd);

@@ -57,8 +57,8 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     for (int r = 0; r < size.nresp; ++r)
         p.theta[r] = rnorm();
 
-    s.scales.phi.assign(static_cast<std::size_t>(nr), kTuning.phi_scale);
-    s.scales.psi.assign(static_cast<std::size_t>(nr), kTuning.psi_scale);
+    s.scales.phi.assign(static_cast<std::size_t>(nr), kTuning.raters.phi_scale);
+    s.scales.psi.assign(static_cast<std::size_t>(nr), kTuning.raters.psi_scale);
     for (int k = 0; k <= kTuning.first_group_last && k < nr; ++k)
         s.scales.phi[k] = kTuning.phi_scale_first_group;
     s.scales.shift.assign(static_cast<std::size_t>(s.nmode), kTuning.mode_shift_scale);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "estimator_run.hpp"
 #include "examinee_sweep.hpp"
 #include "input.hpp"
 #include "rater_likelihood.hpp"
@@ -72,12 +73,7 @@ struct SamplerState {
 // first random draws of the run.
 SamplerState initial_state(const RunSize& size, const RaterData& data, hrm::Storage& storage);
 
-// A run in memory: the storage that owns every matrix, the data, the state.
-struct Run {
-    hrm::Storage storage{hrm::kRaterMode.storage_site};
-    RaterData data;
-    SamplerState state;
-};
+using Run = hrm::EstimatorRun<RaterData, SamplerState, hrm::kRaterMode>;
 
 // The program's own seed: seed48's {10, 26, 91} (low word first) as one
 // 48-bit state.

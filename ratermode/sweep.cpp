@@ -25,16 +25,6 @@ void count_move(double value, double& last, int& moves) {
     }
 }
 
-// Ideal ratings of every item, then the proficiency, examinee by examinee
-// (the examinees share no state, and their variates are drawn ahead in
-// that order).
-void update_examinees(const RunSize& size, SamplerState& s) {
-    Parameters& p = s.par;
-    const ExamineeModel m{
-        size.nresp, size.nquest, size.nquest, p.items.data(), p.pop_mean, p.pop_var, kTuning.steps.theta_scale};
-    examinee_sweep(m, p.trans.data(), p.theta.data(), p.latmat.elem, s.work.examinees);
-}
-
 // Location (against the last item's) and steps, item by item.
 void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
     const int nq = size.nquest;
@@ -46,7 +36,7 @@ void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
         const ItemColumn col{p.latmat.elem + q, nq, q};
         if (q != last)
             paired_location_move(size.nresp, p.items[q], p.items[last], p.theta.data(), col, col_last,
-                                 kTuning.steps.location_scale, kTuning.steps.location_prior_var, w.loglik, *w.pool);
+                                 kTuning.location.scale, kTuning.location.prior_var, w.loglik, *w.pool);
         step_moves(size.nresp, p.items[q], p.theta.data(), col, kTuning.steps.step_scale, kTuning.steps.step_prior_var,
                    w.loglik, *w.pool);
         write_steps_line(files.gamma, p.items[q]);
@@ -97,14 +87,18 @@ void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, 
         fast_sweep(it, *s.fast, s, data, size, files);
         return;
     }
+    Parameters& p = s.par;
     write_progress_line(files.log, it);
-    update_examinees(size, s);
+    // Ideal ratings, then the proficiency, examinee by examinee.
+    examinee_sweep(
+        {size.nresp, size.nquest, size.nquest, p.items.data(), p.pop_mean, p.pop_var, kTuning.steps.theta_scale},
+        p.trans.data(), p.theta.data(), p.latmat.elem, s.work.examinees);
     update_items(size, s, files);
-    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population);
-    write_pair(files.mu_sig_rater, s.par.pop_var, s.par.pop_mean);
+    update_var(size.nresp, p.theta.data(), p.pop_mean, p.pop_var, kRaterMode.population);
+    write_pair(files.mu_sig_rater, p.pop_var, p.pop_mean);
     update_raters(size, data, s, files);
     update_modes(size, data, s, files);
-    write_monitored_line(files.theta, s.par.theta, kRaterMode.monitored);
+    write_monitored_line(files.theta, p.theta, kRaterMode.monitored);
 }
 
 }  // namespace ratermode

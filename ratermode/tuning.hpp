@@ -8,15 +8,15 @@
 namespace ratermode {
 
 struct Tuning {
-    // Proficiencies, item steps and locations (each location moved against
-    // the last item's).
+    // Proficiencies and item steps; item locations, each moved against the
+    // last item's.
     hrm::StepTuning steps;
-    // Rater shifts phi and spreads psi, moved a group at a time.
-    double phi_scale_first_group;  // raters of the first group
-    double phi_scale;              // every other rater
-    double psi_scale;              // log-normal walk of psi
-    double rater_prior_var;        // normal(0, v) prior of phi and of log psi
-    double psi_hastings_sd;        // spread of the Hastings densities of the psi move (it cancels)
+    hrm::LocationTuning location;
+    // Rater shifts phi and spreads psi, moved a group at a time: the scales
+    // of every rater but those of the first group's phi, which have their own.
+    hrm::RaterTuning raters;
+    double phi_scale_first_group;
+    double psi_hastings_sd;  // spread of the Hastings densities of the psi move (it cancels)
     // Mode shifts and spread factors.
     double mode_shift_scale;
     double mode_spread_scale;  // log-normal walk; also the spread of its Hastings densities
@@ -26,15 +26,10 @@ struct Tuning {
 };
 
 inline constexpr Tuning kTuning{
-    .steps = {.theta_scale = 1.5,
-              .step_scale = 0.2,
-              .step_prior_var = 3.0,
-              .location_scale = 0.15,
-              .location_prior_var = 10.0},
+    .steps = {.theta_scale = 1.5, .step_scale = 0.2, .step_prior_var = 3.0},
+    .location = {.scale = 0.15, .prior_var = 10.0},
+    .raters = {.phi_scale = 0.01, .psi_scale = 0.01, .prior_var = 10.0},
     .phi_scale_first_group = 0.0125,
-    .phi_scale = 0.01,
-    .psi_scale = 0.01,
-    .rater_prior_var = 10.0,
     .psi_hastings_sd = 0.1,
     .mode_shift_scale = 0.04,
     .mode_spread_scale = 0.04,

@@ -57,7 +57,7 @@ TEST(RatermodeLocation, MoveWithoutResponsesIsDecidedByThePriorAlone) {
         if (c < 20.0) {
             EXPECT_TRUE(expect) << "a candidate closer to 0 is always accepted";
         }
-        update_beta_cons(3, a, b, theta, resp_a, resp_b, kTuning.steps.location_scale);
+        update_beta_cons(3, a, b, theta, resp_a, resp_b, kTuning.location.scale);
         EXPECT_EQ(drand48(), p.following) << "one rnorm and one uniform";
         if (expect) {
             ++accepted;
