@@ -11,8 +11,8 @@
 #include "input.hpp"
 #include "rater_moves.hpp"
 #include "records.hpp"
-#include "run_control.hpp"
 #include "regression.hpp"
+#include "run_control.hpp"
 #include "variants.hpp"
 
 namespace mixed {
