@@ -7,6 +7,7 @@
 #include "cli.hpp"
 #include "draw_lines.hpp"
 #include "interrupt.hpp"
+#include "output_files.hpp"
 #include "output_folder.hpp"
 #include "stream_jump.hpp"
 
@@ -45,23 +46,19 @@ void prepare_folder(const char* program, const RunPlan& plan) {
 
 std::string run_path(const RunPlan& plan, const char* name) { return output_path(plan.folder, name); }
 
-std::vector<OutputSpec> extra_outputs(const RunPlan& plan, RunExtras& extras) {
+void create_run_outputs(const char* program, const RunPlan& plan, std::initializer_list<RunFile> files,
+                        RunExtras& extras) {
+    prepare_folder(program, plan);
     std::vector<OutputSpec> outputs;
+    for (const RunFile& f : files)
+        outputs.push_back({f.file, run_path(plan, f.name)});
     if (plan.scores_burnin)
         outputs.push_back({&extras.scores, run_path(plan, kScoresFile)});
     if (plan.record)
         outputs.push_back({&extras.record, run_path(plan, kRunRecordFile)});
     if (plan.fast)
         outputs.push_back({&extras.scales, run_path(plan, kScalesFile)});
-    return outputs;
-}
-
-std::vector<OutFile*> open_extras(RunExtras& extras) {
-    std::vector<OutFile*> open;
-    for (OutFile* f : {&extras.scores, &extras.record, &extras.scales})
-        if (f->f != nullptr)
-            open.push_back(f);
-    return open;
+    create_outputs(program, outputs.data(), static_cast<int>(outputs.size()));
 }
 
 RunMonitor start_monitor(const RunPlan& plan, int nsim, int nexaminee) {
@@ -104,19 +101,18 @@ RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& 
     return r;
 }
 
-void write_extras(const RunPlan& plan, RunMonitor& monitor, RunExtras& extras, const RunRecord& record) {
+void write_run_close(OutFile& log, std::time_t start, int precision, const RunPlan& plan, RunMonitor& monitor,
+                     RunExtras& extras, RunRecord record) {
     end_progress(monitor.progress);
-    if (plan.scores_burnin)
-        write_scores(extras.scores, monitor.scores);
-    if (plan.record)
-        write_run_record(extras.record, record);
-}
-
-void write_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, int precision) {
     if (monitor.signal != 0)
         put_all(log, "Run interrupted after ", monitor.done, " sweeps by ",
                 monitor.signal == SIGINT ? "SIGINT" : "SIGTERM", ". ");
     write_run_time_line(log, start, precision);
+    record.end_time = std::time(nullptr);
+    if (plan.scores_burnin)
+        write_scores(extras.scores, monitor.scores);
+    if (plan.record)
+        write_run_record(extras.record, record);
 }
 
 int run_status(const RunMonitor& monitor) { return monitor.signal != 0 ? interrupt_status(monitor.signal) : kExitOk; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,10 +60,18 @@ struct RunExtras {
     OutFile record;
     OutFile scales;  // scales.out of the fast-mixing mode, written by the estimator
 };
-// The extras the plan writes, as outputs for open_outputs, in this order.
-std::vector<OutputSpec> extra_outputs(const RunPlan& plan, RunExtras& extras);
-// The extras that are open.
-std::vector<OutFile*> open_extras(RunExtras& extras);
+
+// One of a run's files: where it is kept, and its name in the folder.
+struct RunFile {
+    OutFile* file;
+    const char* name;
+};
+// Makes --out DIR when missing (or stops with status 5 when the program's
+// own folder is missing), then creates the files in order and the extras
+// the plan writes after them, every one checked before any is emptied
+// (status 5 otherwise).
+void create_run_outputs(const char* program, const RunPlan& plan, std::initializer_list<RunFile> files,
+                        RunExtras& extras);
 
 // What is watched between sweeps.
 struct RunMonitor {
@@ -84,14 +93,14 @@ bool after_sweep(RunMonitor& monitor, int sweep, const double* theta);
 // The record of the run, without its acceptance rates.
 RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& plan, const RunMonitor& monitor,
                      std::time_t start);
-// Erases the progress line, writes scores.out and run.json when the plan
-// has them (record carries the acceptance rates).
-void write_extras(const RunPlan& plan, RunMonitor& monitor, RunExtras& extras, const RunRecord& record);
-
-// The log's end line: "Program lasted for M minutes and ended at DATE" as
-// ever (minutes to `precision` digits); an interrupted run puts "Run
-// interrupted after N sweeps by SIGINT. " in front.
-void write_end_line(OutFile& log, const RunMonitor& monitor, std::time_t start, int precision);
+// The end of a run but the closing of its files: erases the progress line,
+// writes the log's end line ("Program lasted for M minutes and ended at
+// DATE" as ever, minutes to `precision` digits; an interrupted run puts
+// "Run interrupted after N sweeps by SIGINT. " in front), then scores.out
+// and run.json when the plan has them (record carries the acceptance
+// rates; its end time is set here).
+void write_run_close(OutFile& log, std::time_t start, int precision, const RunPlan& plan, RunMonitor& monitor,
+                     RunExtras& extras, RunRecord record);
 
 // The run's exit status when it was not stopped by a failure: 0, or 130 /
 // 143 after SIGINT / SIGTERM.

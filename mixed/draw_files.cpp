@@ -25,17 +25,17 @@ void write_run_summary(OutFile& out, const RunSize& size) {
 }
 
 RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
-    prepare_folder(kProgram, plan);
     RunFiles f;
     f.start = start;
-    std::vector<OutputSpec> outputs = {
-        {&f.log, run_path(plan, "log.out")},     {&f.eta, run_path(plan, "eta.out")},
-        {&f.tau, run_path(plan, "tau.out")},     {&f.theta, run_path(plan, "theta.out")},
-        {&f.gamma, run_path(plan, "gamma.out")}, {&f.beta, run_path(plan, "beta.out")},
-        {&f.mu_sig, run_path(plan, "mu_sig.out")}};
-    for (const OutputSpec& extra : extra_outputs(plan, f.extras))
-        outputs.push_back(extra);
-    create_outputs(kProgram, outputs.data(), static_cast<int>(outputs.size()));
+    create_run_outputs(kProgram, plan,
+                       {{&f.log, "log.out"},
+                        {&f.eta, "eta.out"},
+                        {&f.tau, "tau.out"},
+                        {&f.theta, "theta.out"},
+                        {&f.gamma, "gamma.out"},
+                        {&f.beta, "beta.out"},
+                        {&f.mu_sig, "mu_sig.out"}},
+                       f.extras);
     write_start_line(f.log, start);
     write_run_summary(f.log, size);
     if (plan.fast) {
@@ -62,11 +62,9 @@ void stop_if_write_failed(const RunFiles& f) {
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
-    write_end_line(f.log, monitor, f.start, 3);
-    record.end_time = std::time(nullptr);
     if (state.fast)
         put_scales(f.extras.scales, state.fast->scales);
-    write_extras(plan, monitor, f.extras, record);
+    write_run_close(f.log, f.start, 3, plan, monitor, f.extras, record);
     close_outputs(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig, &f.extras.scores,
                              &f.extras.record, &f.extras.scales});
 }

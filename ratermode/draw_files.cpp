@@ -42,19 +42,17 @@ void write_run_summary(OutFile& out, const RunSize& size) {
 }
 
 RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
-    prepare_folder(kProgram, plan);
     RunFiles f;
     f.start = start;
     f.out = stream_out(stdout, "standard output");
-    std::vector<OutputSpec> outputs = {{&f.log, run_path(plan, "log.out")},
-                                       {&f.theta, run_path(plan, "theta.out")},
-                                       {&f.gamma, run_path(plan, "gamma.out")},
-                                       {&f.beta, run_path(plan, "beta.out")},
-                                       {&f.mu_sig_rater, run_path(plan, "mu_sig_rater.out")},
-                                       {&f.mode, run_path(plan, "mode.out")}};
-    for (const OutputSpec& extra : extra_outputs(plan, f.extras))
-        outputs.push_back(extra);
-    create_outputs(kProgram, outputs.data(), static_cast<int>(outputs.size()));
+    create_run_outputs(kProgram, plan,
+                       {{&f.log, "log.out"},
+                        {&f.theta, "theta.out"},
+                        {&f.gamma, "gamma.out"},
+                        {&f.beta, "beta.out"},
+                        {&f.mu_sig_rater, "mu_sig_rater.out"},
+                        {&f.mode, "mode.out"}},
+                       f.extras);
     write_start_line(f.log, start);
     write_run_summary(f.log, size);
     if (plan.fast) {
@@ -80,11 +78,9 @@ void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, 
             end_line(f.out);
         put_rates(f.out, record.acceptance[g].rates);
     }
-    write_end_line(f.log, monitor, f.start, 3);
-    record.end_time = std::time(nullptr);
     if (state.fast)
         put_scales(f.extras.scales, state.fast->scales);
-    write_extras(plan, monitor, f.extras, record);
+    write_run_close(f.log, f.start, 3, plan, monitor, f.extras, record);
     close_outputs(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out, &f.extras.scores,
                              &f.extras.record, &f.extras.scales});
 }
