@@ -31,6 +31,7 @@ if [ -f chain0/scores.out ]; then scores=(--scores pooled.txt); fi
 if [ -f chain0/scores.out ]; then grep -q 'id="examinees"' report.html; fi
 
 "$summary" --html one_chain.html chain0 > /dev/null
+pages=()
 
 # An interrupted run: every draw file's last line cut short.
 cp -r chain0 cut
@@ -41,6 +42,23 @@ for f in cut/*.out; do
 done
 "$summary" --html interrupted.html cut > /dev/null 2> /dev/null
 grep -q 'the last line is cut short' interrupted.html
+
+# A run stopped by SIGTERM (the estimators with run options finish the sweep
+# in progress and end every file on the same sweep).
+if "$gradex" --help | grep -q -- '--chain'; then
+  "$gradex" --quiet --out killed "${args[@]:0:${#args[@]}-1}" 1000000 > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    [ -f killed/theta.out ] && [ "$(wc -l < killed/theta.out)" -ge 50 ] && break
+    sleep 0.1
+  done
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 143 ] || { echo "gradex ended with status $status after SIGTERM, not 143"; exit 1; }
+  "$summary" --html stopped.html killed > /dev/null
+  pages+=(stopped.html)
+fi
 
 # Eight raters: the second group is rater 7 alone, whose moves change nothing.
 "$sim" rater --out eight --raters 8 --examinees 420 --sweeps 200 > /dev/null
@@ -57,4 +75,4 @@ read -r -a mc_words < mc/command.txt
 "$python" "$here/page_numbers.py" mixed.html mc.csv
 grep -q 'id="regression"' mixed.html
 
-"$python" "$here/browser_check.py" report.html one_chain.html interrupted.html constant.html mixed.html
+"$python" "$here/browser_check.py" report.html one_chain.html interrupted.html constant.html mixed.html "${pages[@]}"
