@@ -7,8 +7,9 @@ namespace hrm {
 namespace {
 
 // A round is short (tens of microseconds on the benchmark sets), so a waiting
-// thread first spins for about that long before it sleeps.
+// thread first spins (kPauses pauses, then yields) before it sleeps.
 constexpr int kSpins = 4000;
+constexpr int kPauses = 64;
 
 // Fewer indices than this to a chunk are not worth a claim; a few chunks a
 // thread let the others take over from one that is not running.
@@ -40,7 +41,12 @@ void wait_until(WorkerPool& pool, const Done& done) {
     for (int i = 0; i < kSpins; ++i) {
         if (done())
             return;
-        relax();
+        // After a short spin, yield: on a machine with more runnable threads
+        // than processors, the thread being waited for may need this one's.
+        if (i < kPauses)
+            relax();
+        else
+            std::this_thread::yield();
     }
     std::unique_lock<std::mutex> hold(pool.sleep);
     pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
