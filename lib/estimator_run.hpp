@@ -5,6 +5,8 @@
 // the functions called below; they are found by argument-dependent lookup:
 //   void write_run_summary(OutFile&, const RunSize&);
 //   RunPlan run_plan(const RunSize&);  (what the run options make of the run)
+//   void check_run_files(const RunSize&, const RunPlan&);
+//   void require_memory_for(const RunSize&);
 //   void set_up_run(const RunSize&, Run&);
 //   RunFiles create_run_files(const RunSize&, std::time_t start, const RunPlan&);
 //   void sweep(int it, const RunSize&, const Data&, State&, RunFiles&);
@@ -40,10 +42,12 @@ int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**
     ensure_std_streams_open();                            // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, options and counts refused
     const RunPlan plan = run_plan(size);                  // folder, seed and chain, extra files
+    check_run_files(size, plan);                          // every output creatable, before the summary
     const std::time_t start = std::time(nullptr);
     OutFile terminal = stream_out(stdout, "standard output");
     write_run_summary(terminal, size);
     stop_on_write_failure(program, {&terminal});
+    require_memory_for(size);  // a short input found short, then a run too large for the memory refused
     Run run;
     set_up_run(size, run);                             // every input check, the first random draws
     auto files = create_run_files(size, start, plan);  // the output files (--out DIR made) and the log head

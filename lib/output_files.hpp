@@ -13,6 +13,12 @@ namespace hrm {
 // "<dir>: no such directory (create it before the run)". Creates nothing.
 void require_output_dir(const char* program, const std::string& dir);
 
+// Ends the run with status 5 unless path could be created: an existing
+// file opens for writing, or a missing one's folder takes new files
+// ("<path>: cannot create: <system error>"). Creates and empties nothing,
+// so that a program can refuse before it prints anything.
+void require_creatable(const char* program, const std::string& path);
+
 // Creates or truncates every file with permission bits 0664 less the umask,
 // after checking that each can be created (open_outputs): a file that
 // cannot be created ends the run with status 5 before any earlier result

@@ -46,6 +46,20 @@ void prepare_folder(const char* program, const RunPlan& plan) {
 
 std::string run_path(const RunPlan& plan, const char* name) { return output_path(plan.folder, name); }
 
+void check_run_folder(const char* program, const RunPlan& plan, std::initializer_list<const char*> draw_files) {
+    if (!is_directory(plan.folder)) {
+        if (plan.make_folder)
+            return;
+        fail(program, kExitOutputOpen, plan.folder + ": no such directory (create it before the run)");
+    }
+    for (const char* name : draw_files)
+        require_creatable(program, run_path(plan, name));
+    if (plan.scores_burnin)
+        require_creatable(program, run_path(plan, kScoresFile));
+    if (plan.record)
+        require_creatable(program, run_path(plan, kRunRecordFile));
+}
+
 void create_run_outputs(const char* program, const RunPlan& plan, std::initializer_list<RunFile> files,
                         RunExtras& extras) {
     prepare_folder(program, plan);

@@ -24,6 +24,7 @@ struct RunOptions {
     std::optional<std::string> out_dir;  // --out DIR: folder of the run's files
     std::optional<int> scores_burnin;    // --scores B: every examinee's score after B sweeps
     bool quiet = false;                  // --quiet: no progress line
+    std::optional<std::int64_t> max_memory_mb;  // --max-memory MB: the most the run's tables may take
     std::optional<int> threads;          // --threads N: threads of the examinee-by-examinee work
     std::optional<int> adapt_sweeps;     // --adapt W: the first W sweeps tune the proposal scales
     std::optional<std::string> scales_file;  // --scales FILE: start from these proposal scales
@@ -45,6 +46,12 @@ struct OptionSpec {
     const char* help;  // one line for --help
 };
 
+// The limit on the memory of a run's tables, which both estimators check
+// before any table is allocated.
+inline constexpr OptionSpec kMaxMemoryOption = {"--max-memory", "MB", &RunOptions::max_memory_mb, 1,
+                                                std::int64_t{1} << 40,
+                                                "refuse a run whose tables need over MB MiB (default: what is free)"};
+
 // The options both estimators take. Later options are entries like these:
 //   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
 inline constexpr OptionSpec kEstimatorOptions[] = {
@@ -56,6 +63,7 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--scores", "B", &RunOptions::scores_burnin, 0, 2147483646,
      "scores.out: each examinee's mean and sd after B burn-in sweeps"},
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
+    kMaxMemoryOption,
     {"--threads", "N", &RunOptions::threads, 1, kMaxThreads,
      "share each sweep's examinee work among N threads (the same draws)"},
     {"--adapt", "W", &RunOptions::adapt_sweeps, 0, 2147483646,

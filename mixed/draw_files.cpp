@@ -24,6 +24,10 @@ void write_run_summary(OutFile& out, const RunSize& size) {
     put_line(out, size.nsim, " Simulations");
 }
 
+void check_run_files(const RunSize&, const RunPlan& plan) {
+    check_run_folder(kProgram, plan, {"log.out", "eta.out", "tau.out", "theta.out", "gamma.out", "beta.out", "mu_sig.out"});
+}
+
 RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
     RunFiles f;
     f.start = start;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli.hpp"
 #include "data_warnings.hpp"
@@ -30,8 +32,17 @@ double read_real(TokenFile& in, long total, Where where) {
 // Positions in messages count from 0, as the program numbers examinees, items and raters.
 std::string pos(const char* a, long i) { return std::string(a) + " " + std::to_string(i); }
 
+// Every table grows with the numbers read and takes its storage only when
+// they are all there, never ahead of them from the counts, so that a file
+// that ends early is found short within the memory its own numbers take.
+template <typename Type>
+void fill(Storage& storage, Mat<Type>& m, int rows, int cols, const std::vector<Type>& values) {
+    m.Mat2(storage, rows, cols);
+    std::copy(values.begin(), values.end(), m.elem);
+}
+
 // Ratings, examinee by examinee, item by item, rater by rater.
-void read_ratings(TokenFile& in, const RunSize& size, Mat<int>& ratings) {
+void read_ratings(TokenFile& in, const RunSize& size, std::vector<int>& ratings) {
     const long total = static_cast<long>(size.nresp) * size.nquest * size.drow;
     for (int e = 0; e < size.nresp; ++e)
         for (int q = 0; q < size.nquest; ++q)
@@ -43,12 +54,12 @@ void read_ratings(TokenFile& in, const RunSize& size, Mat<int>& ratings) {
                     fail(kProgram, kExitInputData,
                          in.path + ": " + where() + ": rating " + std::to_string(x) + " is outside 0.." +
                              std::to_string(n) + " (" + std::to_string(n) + " marks a missing rating)");
-                ratings.elem[(static_cast<long>(e) * size.nquest + q) * size.drow + k] = x;
+                ratings.push_back(x);
             }
 }
 
 // Per examinee a label (an integer, discarded), then nmc answers.
-void read_mc_answers(TokenFile& in, const RunSize& size, Mat<int>& answers) {
+void read_mc_answers(TokenFile& in, const RunSize& size, std::vector<int>& answers) {
     const long total = static_cast<long>(size.nresp) * (size.nmc + 1L);
     for (int e = 0; e < size.nresp; ++e) {
         read_int(in, total, [&] { return pos("examinee", e) + ", label"; });
@@ -59,7 +70,7 @@ void read_mc_answers(TokenFile& in, const RunSize& size, Mat<int>& answers) {
                 fail(kProgram, kExitInputData,
                      in.path + ": " + where() + ": answer " + std::to_string(x) +
                          " is outside 0..2 (2 marks a missing answer)");
-            answers.elem[static_cast<long>(e) * size.nmc + j] = x;
+            answers.push_back(x);
         }
     }
 }
@@ -79,39 +90,44 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
 
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
-    d.ratings.Mat2(storage, nr * nq, dr);
-    read_ratings(cr, size, d.ratings);
+    std::vector<int> ints;
+    read_ratings(cr, size, ints);
+    fill(storage, d.ratings, nr * nq, dr, ints);
 
     const long nd = static_cast<long>(dr) * dc;
-    d.design.Mat2(storage, dr, dc);
+    std::vector<double> reals;
+    for (int r = 0; r < dr; ++r)
+        for (int c = 0; c < dc; ++c)
+            reals.push_back(read_real(design, nd, [&] { return cell(r, c); }));
+    fill(storage, d.design, dr, dc, reals);
     d.design_t.Mat2(storage, dc, dr);
     for (int r = 0; r < dr; ++r)
-        for (int c = 0; c < dc; ++c) {
-            const double v = read_real(design, nd, [&] { return cell(r, c); });
-            d.design.elem[r * dc + c] = v;
-            d.design_t.elem[c * dr + r] = v;
-        }
+        for (int c = 0; c < dc; ++c)
+            d.design_t.elem[c * dr + r] = d.design.elem[r * dc + c];
 
     const long nsq = static_cast<long>(dc) * dc;
-    d.xtx_inv.Mat2(storage, dc, dc);
     // X'X is read with its inverse, value by value, and checked; the model
     // does not use it (design_fit forms it from the design).
+    reals.clear();
     for (int r = 0; r < dc; ++r)
         for (int c = 0; c < dc; ++c) {
             read_real(xtx, nsq, [&] { return cell(r, c); });
-            d.xtx_inv.elem[r * dc + c] = read_real(xtx_inv, nsq, [&] { return cell(r, c); });
+            reals.push_back(read_real(xtx_inv, nsq, [&] { return cell(r, c); }));
         }
+    fill(storage, d.xtx_inv, dc, dc, reals);
     d.proj.Mat2(storage, dc, dr);
     compute_proj(d.xtx_inv, d.design_t, d.proj);
     d.df = dr - dc;
 
-    d.xtx_inv_chol.Mat2(storage, dc, dc);
+    reals.clear();
     for (int r = 0; r < dc; ++r)
         for (int c = 0; c < dc; ++c)
-            d.xtx_inv_chol.elem[r * dc + c] = read_real(chol, nsq, [&] { return cell(r, c); });
+            reals.push_back(read_real(chol, nsq, [&] { return cell(r, c); }));
+    fill(storage, d.xtx_inv_chol, dc, dc, reals);
 
-    d.mc_answers.Mat2(storage, nr, size.nmc);
-    read_mc_answers(mc, size, d.mc_answers);
+    ints.clear();
+    read_mc_answers(mc, size, ints);
+    fill(storage, d.mc_answers, nr, size.nmc, ints);
 
     d.rater_ratings.resize(static_cast<std::size_t>(dr));
     for (int k = 0; k < dr; ++k) {

@@ -3,6 +3,7 @@
 // draws to the files in "linout".
 #include "command_line.hpp"
 #include "draw_files.hpp"
+#include "run_memory.hpp"
 #include "estimator_run.hpp"
 #include "state.hpp"
 #include "sweep.hpp"

@@ -29,6 +29,11 @@ struct RunFiles {
 // output as soon as the command line is accepted, and in the log's head.
 void write_run_summary(hrm::OutFile& out, const RunSize& size);
 
+// Ends the run with status 5, before anything is printed, when the
+// plan's folder is missing (without --out) or one of the run's files in it
+// cannot be created; creates and empties nothing.
+void check_run_files(const RunSize& size, const hrm::RunPlan& plan);
+
 // Creates (or truncates) the six files in the order log, theta, gamma,
 // beta, mu_sig_rater, mode, then the extras, in the plan's folder, with
 // permission bits 0664 less the umask, and writes the head of the run log.

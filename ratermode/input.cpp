@@ -1,6 +1,8 @@
 #include "input.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli.hpp"
 #include "data_warnings.hpp"
@@ -41,13 +43,13 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     };
 
     RaterData data;
-    data.resp.resize(static_cast<std::size_t>(size.nresp));
-    // First examinee with a present score for each (item, rater), -1 if none.
-    std::vector<int> first_scored(static_cast<std::size_t>(nq) * nr, -1);
-    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
+    // Every table grows with the numbers read, never ahead of them from the
+    // counts: an examinee's record is made once its row is read, so that a
+    // file that ends early is found short within the memory its own numbers
+    // take.
+    std::vector<int> row;
     for (int r = 0; r < size.nresp; ++r) {
-        Resp& e = data.resp[r];
-        e.ratings.Mat2(storage, nq, nr);
+        row.clear();
         for (int q = 0; q < nq; ++q) {
             for (int k = 0; k < nr; ++k) {
                 const int x = read_int_or_fail(kProgram, in, total, [&] { return where(1, r, q, k); });
@@ -55,14 +57,20 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                     bad(1, r, q, k,
                         "score " + std::to_string(x) + " is outside 0.." + std::to_string(size.ncat[q]) + " (" +
                             std::to_string(size.ncat[q]) + " means no score)");
-                e.ratings.elem[q * nr + k] = x;
-                if (x < size.ncat[q] && first_scored[q * nr + k] < 0)
-                    first_scored[q * nr + k] = r;
-                if (x < size.ncat[q] && x > highest[q])
-                    highest[q] = x;
+                row.push_back(x);
             }
         }
+        Resp e;
+        e.ratings.Mat2(storage, nq, nr);
+        std::copy(row.begin(), row.end(), e.ratings.elem);
+        data.resp.push_back(e);
     }
+    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
+    for (const Resp& e : data.resp)
+        for (int q = 0; q < nq; ++q)
+            for (int k = 0; k < nr; ++k)
+                if (e.ratings.elem[q * nr + k] < size.ncat[q])
+                    highest[q] = std::max(highest[q], e.ratings.elem[q * nr + k]);
 
     // The mode of a pair is its first nonzero code in examinee order; later
     // codes of the pair are checked for range only.
@@ -83,11 +91,16 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     const long extra = values_left(in);
     close_in(in);
 
-    // Mode 0 must never apply to a score that is present.
+    // Mode 0 must never apply to a score that is present: the first present
+    // score of a pair without a mode is the fault.
     for (int q = 0; q < nq; ++q) {
         for (int k = 0; k < nr; ++k) {
-            const int r = first_scored[q * nr + k];
-            if (r >= 0 && data.mode_by_item[q * nr + k] == 0)
+            if (data.mode_by_item[q * nr + k] != 0)
+                continue;
+            int r = 0;
+            while (r < size.nresp && data.resp[r].ratings.elem[q * nr + k] >= size.ncat[q])
+                ++r;
+            if (r < size.nresp)
                 bad(1, r, q, k,
                     "score " + std::to_string(data.resp[r].ratings.elem[q * nr + k]) +
                         " is present but no examinee has a nonzero mode code for item " + std::to_string(q) +

@@ -2,6 +2,7 @@
 // chain Monte Carlo and writes every sweep's draws to outputr.
 #include "command_line.hpp"
 #include "draw_files.hpp"
+#include "run_memory.hpp"
 #include "estimator_run.hpp"
 #include "state.hpp"
 #include "sweep.hpp"

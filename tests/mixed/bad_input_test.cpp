@@ -134,9 +134,9 @@ TEST(MixedBadInput, RefusedWithItsStatusAndEarlierOutputsUntouched) {
         const RunResult r = run_mc(dir.path, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, "gradex-mc: " + c.message + "\n");
-        // Options and counts are refused before the run summary; input and
-        // output faults after it.
-        if (c.status == 2) {
+        // Options, counts and outputs that cannot be created are refused
+        // before the run summary; input faults after it.
+        if (c.status == 2 || c.status == 5) {
             EXPECT_EQ(r.out, "");
         } else {
             EXPECT_EQ(r.out.rfind("Data in cr.txt\n", 0), 0u) << r.out;

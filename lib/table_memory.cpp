@@ -1,0 +1,30 @@
+#include "table_memory.hpp"
+
+#include "available_memory.hpp"
+#include "cli.hpp"
+
+namespace hrm {
+
+double run_memory_limit(std::optional<std::int64_t> max_memory_mb) {
+    if (max_memory_mb)
+        return static_cast<double>(*max_memory_mb) * 1024.0 * 1024.0;
+    return available_memory_bytes();
+}
+
+void require_run_memory(const char* program, std::initializer_list<TableBytes> tables, double limit,
+                        bool limit_from_option) {
+    double total = 0.0;
+    const TableBytes* largest = nullptr;
+    for (const TableBytes& t : tables) {
+        total += t.bytes;
+        if (largest == nullptr || t.bytes > largest->bytes)
+            largest = &t;
+    }
+    if (total <= limit)
+        return;
+    fail(program, kExitBadArgument,
+         "the run needs " + gib_text(total) + " for its tables (the most for " + largest->what + "); " +
+             gib_text(limit) + (limit_from_option ? " is the --max-memory limit" : " is available (--max-memory MB sets the limit)"));
+}
+
+}  // namespace hrm
