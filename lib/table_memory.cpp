@@ -5,6 +5,14 @@
 
 namespace hrm {
 
+namespace {
+
+// The program, its libraries and its small tables, beside the count-sized
+// tables: what a run of the smallest counts takes, rounded up.
+constexpr double kProgramBytes = 16.0 * 1024 * 1024;
+
+}  // namespace
+
 double run_memory_limit(std::optional<std::int64_t> max_memory_mb) {
     if (max_memory_mb)
         return static_cast<double>(*max_memory_mb) * 1024.0 * 1024.0;
@@ -13,7 +21,7 @@ double run_memory_limit(std::optional<std::int64_t> max_memory_mb) {
 
 void require_run_memory(const char* program, std::initializer_list<TableBytes> tables, double limit,
                         bool limit_from_option) {
-    double total = 0.0;
+    double total = kProgramBytes;
     const TableBytes* largest = nullptr;
     for (const TableBytes& t : tables) {
         total += t.bytes;

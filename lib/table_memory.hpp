@@ -20,8 +20,8 @@ struct TableBytes {
 // available_memory_bytes() reports.
 double run_memory_limit(std::optional<std::int64_t> max_memory_mb);
 
-// Refuses (status 2) a run whose tables together need more than limit
-// bytes, naming what it needs, its largest table and the limit:
+// Refuses (status 2) a run whose tables together, with 16 MiB for the
+// program itself, need more than limit bytes, naming what it needs, its largest table and the limit:
 // "the run needs 2.31 GiB for its tables (the most for <what>); 0.95 GiB is
 // available (--max-memory MB sets the limit)".
 void require_run_memory(const char* program, std::initializer_list<TableBytes> tables, double limit,

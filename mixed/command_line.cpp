@@ -52,7 +52,7 @@ RunSize parse_command_line(int argc, char** argv) {
                        {static_cast<double>(size.nresp) * (static_cast<double>(size.nquest) + size.nmc),
                         "nresp x (nquest + nmc) responses"},
                        {static_cast<double>(size.drow) * size.dcol, "drow x dcol design entries"},
-                       {k * k * q, "maxncat x maxncat x nquest kernel table entries"}});
+                       {k * k, "maxncat x maxncat kernel entries"}});
     size.nitem = size.nquest + size.nmc;  // fits: nresp x nitem was checked above
     if (size.drow <= size.dcol)
         fail(kProgram, kExitBadArgument,

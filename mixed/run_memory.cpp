@@ -28,8 +28,7 @@ void require_memory_for(const RunSize& size) {
     // maxncat x maxncat.
     const std::set<int> counts(size.ncat.begin(), size.ncat.end());
     require_run_memory(kProgram,
-                       {{16.0 * 1024 * 1024, "the program itself"},
-                        {8.0 * nresp * nq * dr, "the ratings"},
+                       {{8.0 * nresp * nq * dr, "the ratings"},
                         {nresp * (256.0 + 48.0 * size.nitem), "the examinees"},
                         {dr * (256.0 + 24.0 * dc) + 32.0 * dc * dc, "the design and the raters"},
                         {dr * (2.0 + counts.size()) * (8.0 * k * k + 32.0), "the rating kernels"}},

@@ -22,8 +22,7 @@ void require_memory_for(const RunSize& size) {
     // maxncat tables (current, candidate, normalised).
     const double kernels = nr * (size.nmode + 1.0);
     require_run_memory(kProgram,
-                       {{16.0 * 1024 * 1024, "the program itself"},
-                        {8.0 * nresp * nq * nr, "the scores"},
+                       {{8.0 * nresp * nq * nr, "the scores"},
                         {nresp * (256.0 + 48.0 * nq), "the examinees"},
                         {24.0 * nq * nr, "the item and rater pairs"},
                         {450.0 * nr, "the raters"},

@@ -234,3 +234,74 @@ TEST(MixedBadInput, EndlessRatingsFileIsRefusedAtOnce) {
     EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
 #endif
 }
+
+// Counts that would fill memory before any number is read: an input file
+// too small for its counts is found short first, and a run whose tables
+// would not fit is refused from the counts (status 2), each within a small
+// part of a 1 GiB address space and with the earlier results untouched.
+// The category limit is the kernel's maxncat x maxncat entries and the
+// memory, so 1290 categories and more run where they fit.
+TEST(MixedBadInput, CountsBeyondMemoryAreRefusedBeforeAnyTable) {
+#ifdef GRADEX_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under ulimit -v";
+#endif
+    struct Case {
+        const char* what;
+        std::string args;  // after the program word
+        int status;
+        std::string message;  // the whole line, or its start for the memory refusals
+    };
+    const Case cases[] = {
+        {"two billion multiple-choice items", "cr.txt 1 0 0 2147483646 1 0 1", 4,
+         "gradex-mc: s1MCQRX.txt: ended after 2 of 2147483647 integers (examinee 0, multiple-choice item 1)"},
+        {"ten million design rows", "cr.txt 1 0 0 0 10000000 1 1", 4,
+         "gradex-mc: s1designfull.txt: ended after 6 of 10000000 numbers (row 6, column 0)"},
+        {"the most design rows", "cr.txt 1 0 0 0 2147483647 1 1", 4,
+         "gradex-mc: s1designfull.txt: ended after 6 of 2147483647 numbers (row 6, column 0)"},
+        {"5000 categories", "cr.txt 6 2 5000 4 3 2 3 2 1", 2,
+         "gradex-mc: the run needs 2.25 GiB for its tables (the most for the rating kernels); "},
+        {"a limit of 20 MiB", "--max-memory 20 cr.txt 6 2 300 4 3 2 3 2 1", 2,
+         "gradex-mc: the run needs 0.0237 GiB for its tables (the most for the rating kernels); 0.0195 GiB is the "
+         "--max-memory limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        put_small_set(dir.path);
+        if (c.args.find("2147483646") != std::string::npos)
+            write_file(dir.path / "s1MCQRX.txt", "1 0\n");  // one examinee's label and one answer
+        for (const char* f : kOutputs)
+            write_file(dir.path / "linout" / f, std::string("earlier ") + f + "\n");
+        const RunResult r = run_program(
+            dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1048576; exec '") + GRADEX_MC_BIN + "' " + c.args});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+        if (c.message.ends_with("; ")) {
+            EXPECT_TRUE(r.err.ends_with(" is available (--max-memory MB sets the limit)\n")) << r.err;
+        }
+        for (const char* f : kOutputs)
+            EXPECT_EQ(out_file(dir.path, f), std::string("earlier ") + f + "\n") << f;
+    }
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+
+    // 1290 categories, past the old documented limit, fit and run.
+    ScratchDir dir;
+    put_small_set(dir.path);
+    const RunResult r = run_program(dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1048576; exec '") +
+                                                                    GRADEX_MC_BIN + "' cr.txt 6 2 1290 4 3 2 3 2 1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// An output file that cannot be created is found before the run summary.
+TEST(MixedBadInput, OutputThatCannotBeCreatedIsFoundBeforeTheSummary) {
+    ScratchDir dir;
+    put_small_set(dir.path);
+    write_file(dir.path / "linout" / "log.out", "earlier\n");
+    fs::create_directory(dir.path / "linout" / "theta.out");
+    const RunResult r = run_mc(dir.path, kArgs);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "gradex-mc: linout/theta.out: cannot create: Is a directory\n");
+    EXPECT_EQ(read_file(dir.path / "linout" / "log.out"), "earlier\n");
+}

@@ -256,3 +256,88 @@ TEST(RatermodeBadInput, EndlessDataFileIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts that would fill memory before any number is read: a data file too
+// small for its counts is found short first, and a run whose tables would
+// not fit is refused from the counts (status 2), each within a small part
+// of a 1 GiB address space and with the earlier results untouched.
+TEST(RatermodeBadInput, CountsBeyondMemoryAreRefusedBeforeAnyTable) {
+#ifdef GRADEX_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under ulimit -v";
+#endif
+    const std::string tiny = "0 1 2 2 2 2 2 2\n1 1 1 1 1 1 1 1\n";  // 1 examinee, 1 item, 8 raters
+    const std::string kernels = "gradex: the run needs ";
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string args;  // after the program word
+        int status;
+        std::string message;  // the whole line, or its start for the memory refusals
+    };
+    const Case cases[] = {
+        {"a hundred million raters, one number", "0\n", "data.txt 1 1 2 100000000 1 0", 4,
+         "gradex: data.txt: ended after 1 of 200000000 integers (scores, examinee 0, item 0, rater 1)"},
+        {"the most raters, one number", "0\n", "data.txt 1 1 2 536870911 1 0", 4,
+         "gradex: data.txt: ended after 1 of 1073741822 integers (scores, examinee 0, item 0, rater 1)"},
+        {"the most examinees, one number", "0\n", "data.txt 268435455 1 2 8 1 0", 4,
+         "gradex: data.txt: ended after 1 of 4294967280 integers (scores, examinee 0, item 0, rater 1)"},
+        {"3000 categories", tiny, "data.txt 1 1 3000 8 1 3", 2,
+         kernels + "3.23 GiB for its tables (the most for the rating kernels); "},
+        {"46340 categories", tiny, "data.txt 1 1 46340 8 1 3", 2,
+         kernels + "768 GiB for its tables (the most for the rating kernels); "},
+        {"89478484 modes", tiny, "data.txt 1 1 2 8 89478484 3", 2,
+         kernels + "128 GiB for its tables (the most for the rating kernels); "},
+        {"a limit of 20 MiB", tiny, "--max-memory 20 data.txt 1 1 300 8 1 1", 2,
+         "gradex: the run needs 0.0478 GiB for its tables (the most for the rating kernels); 0.0195 GiB is the "
+         "--max-memory limit"},
+    };
+    const char* const outputs[] = {"log.out", "theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        write_file(dir.path / "data.txt", c.data);
+        std::filesystem::create_directory(dir.path / "outputr");
+        for (const char* name : outputs)
+            write_file(dir.path / "outputr" / name, std::string("earlier ") + name + "\n");
+        const RunResult r = run_program(
+            dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1048576; exec '") + GRADEX_BIN + "' " + c.args});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+        if (c.message.ends_with("; ")) {
+            EXPECT_TRUE(r.err.ends_with(" is available (--max-memory MB sets the limit)\n")) << r.err;
+        }
+        for (const char* name : outputs)
+            EXPECT_EQ(read_file(dir.path / "outputr" / name), std::string("earlier ") + name + "\n") << name;
+    }
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+
+    // Under the same limit a run that fits runs.
+    ScratchDir dir;
+    write_file(dir.path / "data.txt", tiny);
+    std::filesystem::create_directory(dir.path / "outputr");
+    const RunResult r = run_program(
+        dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1048576; exec '") + GRADEX_BIN + "' data.txt 1 1 300 8 1 1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// An output file that cannot be created is found before the run summary:
+// the refused run prints nothing and empties nothing.
+TEST(RatermodeBadInput, OutputThatCannotBeCreatedIsFoundBeforeTheSummary) {
+    const Fixture f = small();
+    ScratchDir dir;
+    write_file(dir.path / "data.txt", f.data());
+    std::filesystem::create_directory(dir.path / "outputr");
+    write_file(dir.path / "outputr" / "log.out", "earlier\n");
+    std::filesystem::create_directory(dir.path / "outputr" / "theta.out");
+    const RunResult r = run_gradex(dir.path, f.args());
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "gradex: outputr/theta.out: cannot create: Is a directory\n");
+    EXPECT_EQ(read_file(dir.path / "outputr" / "log.out"), "earlier\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "outputr" / "gamma.out"));
+}
+
+}  // namespace
