@@ -3,8 +3,8 @@
 // draws to the files in "linout".
 #include "command_line.hpp"
 #include "draw_files.hpp"
-#include "run_memory.hpp"
 #include "estimator_run.hpp"
+#include "run_memory.hpp"
 #include "state.hpp"
 #include "sweep.hpp"
 

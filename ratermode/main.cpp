@@ -2,8 +2,8 @@
 // chain Monte Carlo and writes every sweep's draws to outputr.
 #include "command_line.hpp"
 #include "draw_files.hpp"
-#include "run_memory.hpp"
 #include "estimator_run.hpp"
+#include "run_memory.hpp"
 #include "state.hpp"
 #include "sweep.hpp"
 
