@@ -50,12 +50,6 @@ void seed_generator(const RunPlan& plan);
 // With --out: makes the folder when missing (status 5 when that fails).
 // Without: stops with status 5 unless the program's folder exists, as ever.
 void prepare_folder(const char* program, const RunPlan& plan);
-// Ends the run with status 5, before anything is printed, unless every
-// file of the run (the named draw files and the extras of the plan) could
-// be created in the plan's folder: a missing folder without --out, or a
-// file that cannot be opened for writing there. A folder that --out will
-// make takes any file. Creates and empties nothing.
-void check_run_folder(const char* program, const RunPlan& plan, std::initializer_list<const char*> draw_files);
 
 // Ends the run with status 5, before anything is printed, unless every
 // file of the run (the named draw files and the extras of the plan) could
