@@ -122,8 +122,8 @@ std::string options_help(std::span<const OptionSpec> table) {
     std::string text;
     auto line = [&text](std::string left, const char* help) {
         left = "  " + left;
-        if (left.size() < 15)
-            left.resize(15, ' ');
+        if (left.size() < 17)
+            left.resize(17, ' ');
         else
             left += "  ";
         text += left + help + "\n";
