@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Do the fast-mixing mode and the default sampler sample the same posterior?
-# One long chain of each mode on one simulated set per estimator; for every
-# parameter z = (mean_default - mean_adaptive) / sqrt(mcse_default^2 +
-# mcse_adaptive^2) from gradex-summary's means and Monte Carlo standard
-# errors. Prints the largest |z| per family and the five largest; exits 1
-# when some |z| reaches 4.
+# Four long chains of each mode (--chain 0..3) on one simulated set per
+# estimator; for every parameter z = (mean_default - mean_adaptive) /
+# sqrt(mcse_default^2 + mcse_adaptive^2) from gradex-summary's pooled means
+# and Monte Carlo standard errors. Prints the largest |z| per family and the
+# five largest; exits 1 when some |z| reaches 4.
 #
-#   bash bench/adapt-check.sh [SWEEPS [BUILD_DIR]]     (defaults: 40000, build)
+#   bash bench/adapt-check.sh [SWEEPS [BUILD_DIR]]     (defaults: 20000, build)
 #
 # Sets: gradex 500 x 4 (5 categories) x 10 raters x 2 modes, 2 ratings per
 # answer; gradex-mc 500 examinees, 3 rated items (4,5,6), 20 multiple-choice,
@@ -14,7 +14,7 @@
 # dropped (the adaptive run adapts during the first tenth).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sweeps=${1:-40000}
+sweeps=${1:-20000}
 build=${2:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" --target gradex gradex-mc gradex-sim gradex-summary -j 6 > /dev/null
@@ -25,10 +25,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 worst=0
 
-# check NAME PROGRAM FOLDER SIM-KIND SIM-OPTION...
+# check NAME PROGRAM SIM-KIND SIM-OPTION...
 check() {
-    local name=$1 program=$2 folder=$3 kind=$4
-    shift 4
+    local name=$1 program=$2 kind=$3
+    shift 3
     local set="$work/$name"
     "$sim" "$kind" --out "$set" --seed 21 --sweeps 1 "$@" > /dev/null
     local words
@@ -36,20 +36,21 @@ check() {
     local n=${#words[@]}
     local positional=("${words[@]:1:n-2}")
     local bin="$root/$build/$program"
+    local c
+    for c in 0 1 2 3; do
+        (cd "$set" && "$bin" --quiet --seed 5 --chain $c --out default$c "${positional[@]}" "$sweeps" > /dev/null) &
+        (cd "$set" && "$bin" --quiet --seed 5 --chain $c --adapt $((sweeps / 10)) --out adaptive$c \
+            "${positional[@]}" "$sweeps" > /dev/null) &
+    done
+    wait
     local mode
     for mode in default adaptive; do
-        mkdir -p "$set/$mode/$folder"
-        find "$set" -maxdepth 1 -name '*.txt' -exec cp {} "$set/$mode" \;
-    done
-    (cd "$set/default" && "$bin" "${positional[@]}" "$sweeps" > /dev/null) &
-    (cd "$set/adaptive" && "$bin" --adapt $((sweeps / 10)) "${positional[@]}" "$sweeps" > /dev/null) &
-    wait
-    for mode in default adaptive; do
         # names such as "gamma[3,2]" are quoted in the CSV: their comma becomes ';'
-        "$summary" --burn $((sweeps / 4)) --csv "$set/$mode.raw" "$set/$mode/$folder" > /dev/null
+        "$summary" --burn $((sweeps / 4)) --csv "$set/$mode.raw" "$set/$mode"0 "$set/$mode"1 "$set/$mode"2 \
+            "$set/$mode"3 > /dev/null
         sed -E 's/"([^",]*),([^"]*)"/\1;\2/g' "$set/$mode.raw" > "$set/$mode.csv"
     done
-    echo "== $name: ${words[*]:0:n-1} $sweeps, first $((sweeps / 4)) sweeps of each mode dropped"
+    echo "== $name: ${words[*]:0:n-1} $sweeps, 4 chains of each mode, first $((sweeps / 4)) sweeps dropped"
     # variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean
     join -t, <(tail -n +2 "$set/default.csv" | cut -d, -f1,2,9,11 | sort) \
              <(tail -n +2 "$set/adaptive.csv" | cut -d, -f1,2,9,11 | sort) |
@@ -69,8 +70,8 @@ check() {
     worst=$(awk -v a="$worst" -v b="$m" 'BEGIN { print (b > a ? b : a) }')
 }
 
-check gradex ratermode/gradex outputr rater --examinees 500 --items 4 --categories 5 --raters 10 --raters-per-answer 2 --modes 2
-check gradex-mc mixed/gradex-mc linout mixed --examinees 500 --items 3 --categories 4,5,6 --mc-items 20 --raters 12 \
+check gradex ratermode/gradex rater --examinees 500 --items 4 --categories 5 --raters 10 --raters-per-answer 2 --modes 2
+check gradex-mc mixed/gradex-mc mixed --examinees 500 --items 3 --categories 4,5,6 --mc-items 20 --raters 12 \
     --raters-per-answer 2 --covariates 2
 echo "largest |z| over both sets: $worst"
 awk -v w="$worst" 'BEGIN { exit !(w < 4) }'
