@@ -312,16 +312,13 @@ std::string report_page(const ReportInput& in) {
     out += "<title>" + escape(title) + "</title>\n<style>" + std::string(kStyle) + "</style></head><body>\n";
     out += "<h1>" + escape(title) + "</h1>\n";
     out += "<nav><a href=\"#warnings\">Warnings</a><a href=\"#table\">Summary table</a>";
-    for (const char* a : {"raters", "modes", "items", "population", "regression", "other"})
-        for (const ReportParam& p : in.params)
-            if (std::string(view_of(family_of(p.name)).section) == a) {
-                out += "<a href=\"#" + std::string(a) + "\">" +
-                       std::string(std::find_if(std::begin(kSections), std::end(kSections),
-                                                [&](const Section& s) { return std::string(s.anchor) == a; })
-                                       ->heading) +
-                       "</a>";
-                break;
-            }
+    for (const Section& sec : kSections) {
+        const bool shown_here = std::any_of(in.params.begin(), in.params.end(), [&](const ReportParam& p) {
+            return std::string(view_of(family_of(p.name)).section) == sec.anchor;
+        });
+        if (shown_here)
+            out += "<a href=\"#" + std::string(sec.anchor) + "\">" + sec.heading + "</a>";
+    }
     if (!in.params.empty())
         out += "<a href=\"#traces\">Traces</a>";
     if (in.scores)
