@@ -1,7 +1,8 @@
 // The rules every program of the system follows on its command line, as one
-// table run against every program: --help and --version answer whatever
-// follows them, and a value below its least is refused with status 2 in one
-// line of one wording before anything reaches standard output.
+// table run against every program: --help (-h) and --version answer
+// whatever follows them, and an unknown option or a value below its least
+// is refused with status 2 in one line of one wording before anything
+// reaches standard output.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,20 +17,27 @@ struct Program {
     const char* path;
     std::vector<std::string> below_least;  // a command line with one value below its least
     std::string below_message;             // its one line on standard error, after "<name>: "
+    std::vector<std::string> unknown;      // a command line with the unknown option --bogus
 };
 
 const std::vector<Program>& programs() {
     static const std::vector<Program> all{
-        {"gradex", GRADEX_BIN, {"data.txt", "0", "1", "3", "8", "1", "1"}, "nresp (argument 2): 0 is below 1"},
+        {"gradex",
+         GRADEX_BIN,
+         {"data.txt", "0", "1", "3", "8", "1", "1"},
+         "nresp (argument 2): 0 is below 1",
+         {"--bogus", "data.txt"}},
         {"gradex-mc",
          GRADEX_MC_BIN,
          {"cr.txt", "6", "1", "3", "3", "2", "3", "2", "-1"},
-         "nsim (argument 9): -1 is below 0"},
-        {"chainvar", CHAINVAR_BIN, {"-1"}, "lag (argument 1): -1 is below 0"},
+         "nsim (argument 9): -1 is below 0",
+         {"--bogus", "cr.txt"}},
+        {"chainvar", CHAINVAR_BIN, {"-1"}, "lag (argument 1): -1 is below 0", {"--bogus"}},
         {"gradex-sim",
          GRADEX_SIM_BIN,
          {"rater", "--out", "set", "--raters", "5"},
-         "--raters: 5 is below 8 (gradex has the rater groups 0..6 and 7..raters-1)"},
+         "--raters: 5 is below 8 (gradex has the rater groups 0..6 and 7..raters-1)",
+         {"rater", "--bogus", "--out", "set"}},
     };
     return all;
 }
@@ -42,7 +50,7 @@ RunResult run(const Program& p, const std::vector<std::string>& args) {
 }
 
 TEST(cli_one_voice, HelpAndVersionAnswerWhateverFollowsThem) {
-    const std::vector<std::vector<std::string>> help{{"--help"}, {"--help", "extra", "words"}};
+    const std::vector<std::vector<std::string>> help{{"--help"}, {"--help", "extra", "words"}, {"-h"}};
     const std::vector<std::vector<std::string>> version{{"--version"}, {"--version", "extra"}};
     for (const Program& p : programs()) {
         SCOPED_TRACE(p.name);
@@ -61,31 +69,28 @@ TEST(cli_one_voice, HelpAndVersionAnswerWhateverFollowsThem) {
     }
 }
 
-TEST(cli_one_voice, ValueBelowItsLeastIsOneLineWithStatus2) {
+TEST(cli_one_voice, UnknownOptionOrValueBelowItsLeastIsOneLineWithStatus2) {
     for (const Program& p : programs()) {
         SCOPED_TRACE(p.name);
-        const RunResult r = run(p, p.below_least);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, std::string(p.name) + ": " + p.below_message + "\n");
-        EXPECT_EQ(r.out, "");
+        const std::string name = p.name;
+        const RunResult below = run(p, p.below_least);
+        EXPECT_EQ(below.status, 2);
+        EXPECT_EQ(below.err, name + ": " + p.below_message + "\n");
+        EXPECT_EQ(below.out, "");
+        const RunResult bogus = run(p, p.unknown);
+        EXPECT_EQ(bogus.status, 2);
+        EXPECT_EQ(bogus.err, name + ": unknown option --bogus (" + name + " --help lists the options)\n");
+        EXPECT_EQ(bogus.out, "");
     }
 }
 
-TEST(cli_one_voice, EstimatorsReadLeadingOptionsByOneRule) {
+TEST(cli_one_voice, EstimatorsEndTheirOptionsWithALoneDoubleDash) {
     for (const Program& p : programs()) {
         const std::string name = p.name;
         if (name != "gradex" && name != "gradex-mc")
             continue;
         SCOPED_TRACE(name);
-        // -h is --help; an unknown option is refused before anything is read.
-        const RunResult h = run(p, {"-h"});
-        EXPECT_EQ(h.status, 0);
-        EXPECT_EQ(h.out.rfind("Usage: " + name + " ", 0), 0u);
-        const RunResult bogus = run(p, {"--bogus", "data.txt"});
-        EXPECT_EQ(bogus.status, 2);
-        EXPECT_EQ(bogus.err, name + ": unknown option --bogus (" + name + " --help lists the options)\n");
-        EXPECT_EQ(bogus.out, "");
-        // A lone -- ends the options: what follows is positional, here too short.
+        // What follows -- is positional, here a command line too short.
         const RunResult ended = run(p, {"--", "--help"});
         EXPECT_EQ(ended.status, 99);
         EXPECT_EQ(ended.out.rfind("ERROR:  command-line:  gradex.exe filename nresp nquest ", 0), 0u);

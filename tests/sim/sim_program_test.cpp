@@ -379,7 +379,7 @@ TEST(sim_program, refuses_options_that_would_make_an_invalid_set) {
         {{"mixed", "--modes", "2"}, "--modes applies to rater sets only"},
         {{"rater", "--covariates", "1"}, "--covariates applies to mixed sets only"},
         {{"rater", "--examinees", "100000", "--items", "100", "--raters", "20"}, "exceeds 100000000"},
-        {{"rater", "--frob", "1"}, "unknown option \"--frob\""},
+        {{"rater", "--frob", "1"}, "unknown option --frob (gradex-sim --help lists the options)"},
         {{"rater", "--seed"}, "--seed needs a value"},
         {{"scores"}, "\"scores\" is not a kind of set (rater or mixed)"},
     };

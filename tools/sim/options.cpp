@@ -157,7 +157,7 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
         for (const char* k : known)
             is_known = is_known || name == k;
         if (!is_known) {
-            p.error("unknown option \"" + name + "\" (see --help)");
+            p.error("unknown option " + name + " (gradex-sim --help lists the options)");
             break;
         }
         if (rater && (name == "--mc-items" || name == "--mc-missing" || name == "--covariates")) {
