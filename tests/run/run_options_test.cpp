@@ -300,7 +300,7 @@ TEST(RunOptions, EveryProgramTakesDashHAndRefusesUnknownOptions) {
          "gradex-mc: unknown option --lag (gradex-mc --help lists the options)\n"},
         {"chainvar", CHAINVAR_BIN, {"--lag", "20"}, "chainvar: unknown option --lag (chainvar --help lists the options)\n"},
         {"gradex-sim", GRADEX_SIM_BIN, {"rater", "--out", "set", "--lag", "20"},
-         "gradex-sim: unknown option \"--lag\" (see --help)\n"},
+         "gradex-sim: unknown option --lag (gradex-sim --help lists the options)\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
