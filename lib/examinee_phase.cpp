@@ -19,32 +19,9 @@ struct Scratch {
 // The draw of the latent rating of answer a (item q) at proficiency theta.
 int draw_latent(const Quest& item, double theta, const ScoringTables& t, int a, double u, Scratch& w,
                 double& p_drawn) {
-    const int ncat = item.ncat;
-    const int K = t.maxncat;
-    double* P = w.prob.data();
-    double* W = w.weight.data();
-    double* C = w.cum.data();
-    pcm(item, theta, P);
-    const long* at = t.at.data() + t.first[a];
-    const int nat = t.first[a + 1] - t.first[a];
-    double S = 0.0;
-    for (int c = 0; c < ncat; ++c) {
-        const double* row = t.norm.data() + c * K;
-        double wc = 1.0;
-        for (int i = 0; i < nat; ++i)
-            wc *= row[at[i]];
-        wc *= P[c];
-        W[c] = wc;
-        S += wc;
-    }
-    C[ncat - 1] = 1.0;
-    C[0] = W[0] / S;
-    for (int c = 1; c <= ncat - 2; ++c)
-        C[c] = W[c] / S + C[c - 1];
-    int k = 0;
-    while (u > C[k])
-        ++k;
-    p_drawn = P[k];
+    latent_distribution(item, theta, t, a, w.prob.data(), w.weight.data(), w.cum.data());
+    const int k = first_reaching(w.cum.data(), u);
+    p_drawn = w.prob[k];
     return k;
 }
 
@@ -83,6 +60,29 @@ void one_examinee(const ExamineeModel& m, const ScoringTables& t, const Examinee
 }
 
 }  // namespace
+
+void latent_distribution(const Quest& item, double theta, const ScoringTables& t, int a, double* P, double* W,
+                         double* C) {
+    const int ncat = item.ncat;
+    const int K = t.maxncat;
+    pcm(item, theta, P);
+    const long* at = t.at.data() + t.first[a];
+    const int nat = t.first[a + 1] - t.first[a];
+    double S = 0.0;
+    for (int c = 0; c < ncat; ++c) {
+        const double* row = t.norm.data() + c * K;
+        double wc = 1.0;
+        for (int i = 0; i < nat; ++i)
+            wc *= row[at[i]];
+        wc *= P[c];
+        W[c] = wc;
+        S += wc;
+    }
+    C[ncat - 1] = 1.0;
+    C[0] = W[0] / S;
+    for (int c = 1; c <= ncat - 2; ++c)
+        C[c] = W[c] / S + C[c - 1];
+}
 
 bool proficiency_move(int nitem, const Quest* items, double& theta, double mean, double var, const int* resp,
                       double scale, double z, double u, const double* l_cur, double* l_new) {

@@ -24,6 +24,23 @@ struct ExamineeModel {
     double theta_scale = 1.5;  // proposal scale of the proficiency move
 };
 
+// The full conditional of the latent ideal rating of answer a (an answer to
+// `item`) at proficiency theta: the partial credit probabilities into prob,
+// W(c) = ((1.0 * q_1(c)) * q_2(c) ...) * P(c) into weight, the q_i the
+// answer's scoring raters' normalised kernel entries in ascending rater
+// order, and the cumulative distribution into cum (its last entry exactly
+// 1; not a number when every weight is 0). ncat doubles each.
+void latent_distribution(const Quest& item, double theta, const ScoringTables& t, int a, double* prob,
+                         double* weight, double* cum);
+
+// The first c with u <= cum[c] (0 when cum[0] is not a number).
+inline int first_reaching(const double* cum, double u) {
+    int k = 0;
+    while (u > cum[k])
+        ++k;
+    return k;
+}
+
 // The proficiency move of one examinee: the candidate theta + scale z under
 // the normal(mean, var) population prior, on the nitem responses resp (an
 // item's ncat is missing), accepted when u < exp(r). l_cur[i] holds log P

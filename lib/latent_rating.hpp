@@ -1,5 +1,6 @@
 // The latent ideal rating of one answer, drawn from its full conditional
-// given the examinee's proficiency and every rater's rating of the answer.
+// given the examinee's proficiency and every rater's rating of the answer:
+// the examinee phase's draw (examinee_phase.hpp) for one answer on its own.
 #pragma once
 
 #include <vector>
