@@ -50,7 +50,7 @@ struct OptionSpec {
 // before any table is allocated.
 inline constexpr OptionSpec kMaxMemoryOption = {"--max-memory", "MB", &RunOptions::max_memory_mb, 1,
                                                 std::int64_t{1} << 40,
-                                                "refuse a run whose tables need over MB MiB (default: what is free)"};
+                                                "most MiB the run's tables may take (default: free memory)"};
 
 // The options both estimators take. Later options are entries like these:
 //   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
