@@ -55,18 +55,21 @@ chown munge:munge /run/munge /var/lib/munge /var/log/munge
 chmod 0755 /run/munge
 
 started_munge=0
+daemons=()
 stop() {
-  for d in slurmd slurmctld; do
-    [ -s "$state/run/$d.pid" ] && kill "$(cat "$state/run/$d.pid")" 2> /dev/null || true
+  for pid in "${daemons[@]}"; do
+    kill "$pid" 2> /dev/null || true
   done
   if [ "$started_munge" -eq 1 ] && [ -s /run/munge/munged.pid ]; then
     kill "$(cat /run/munge/munged.pid)" 2> /dev/null || true
   fi
 }
 trap stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 if ! munge -n 2> /dev/null | unmunge > /dev/null 2>&1; then
   runuser -u munge -- /usr/sbin/munged --force > "$state/munged.out" 2>&1 ||
-    fail "munged did not start: $(tail -n 3 "$state/munged.out" /var/log/munge/munged.log 2> /dev/null | tr '\n' ' ')"
+    fail "munged did not start: $(tail -q -n 3 "$state/munged.out" /var/log/munge/munged.log 2> /dev/null | tr '\n' ' ')"
   started_munge=1
   munge -n | unmunge > /dev/null 2>&1 || fail "munged runs but a credential does not round-trip"
 fi
@@ -102,19 +105,33 @@ EOF
 export SLURM_CONF=$state/slurm.conf
 
 
-slurmctld -f "$SLURM_CONF" > "$state/slurmctld.out" 2>&1 ||
-  fail "slurmctld did not start: $(tail -n 3 "$state/slurmctld.out" "$state/slurmctld.log" 2> /dev/null | tr '\n' ' ')"
-slurmd -f "$SLURM_CONF" > "$state/slurmd.out" 2>&1 ||
-  fail "slurmd did not start: $(tail -n 3 "$state/slurmd.out" "$state/slurmd.log" 2> /dev/null | tr '\n' ' ')"
+# Both daemons in the foreground (-D) as children of this script, so that
+# it knows their process ids, sees at once when one dies, and stops them.
+started() {  # started NAME PID: the daemon is still alive after two seconds
+  sleep 2
+  kill -0 "$2" 2> /dev/null ||
+    fail "$1 did not start: $(tail -q -n 3 "$state/$1.out" "$state/$1.log" 2> /dev/null | tr '\n' ' ')"
+}
+slurmctld -D -f "$SLURM_CONF" > "$state/slurmctld.out" 2>&1 &
+daemons+=($!)
+started slurmctld "$!"
+slurmd -D -f "$SLURM_CONF" > "$state/slurmd.out" 2>&1 &
+daemons+=($!)
+started slurmd "$!"
 
-# The node must register and be idle before jobs can run.
-for _ in $(seq 60); do
-  node=$(sinfo -h -N -o '%T' 2> /dev/null | head -n 1 || true)
+# The node must register and be idle before jobs can run: at most a minute.
+deadline=$(($(date +%s) + 60))
+node=""
+while [ "$(date +%s)" -lt "$deadline" ]; do
+  for i in 0 1; do
+    kill -0 "${daemons[$i]}" 2> /dev/null || fail "$([ "$i" -eq 0 ] && echo slurmctld || echo slurmd) stopped: $(tail -q -n 3 "$state/slurmctld.log" "$state/slurmd.log" 2> /dev/null | tr '\n' ' ')"
+  done
+  node=$(timeout 5 sinfo -h -N -o '%T' 2> /dev/null | head -n 1 || true)
   [ "$node" = idle ] && break
   sleep 1
 done
 [ "$node" = idle ] ||
-  fail "the node did not become idle (state '${node:-unknown}'): $(tail -n 3 "$state/slurmd.log" "$state/slurmctld.log" 2> /dev/null | tr '\n' ' ')"
+  fail "the node did not become idle within a minute (state '${node:-unknown}'): $(tail -q -n 3 "$state/slurmd.log" "$state/slurmctld.log" 2> /dev/null | tr '\n' ' ')"
 say "Slurm $(sinfo -V | cut -d' ' -f2) runs: node $host, $cpus CPUs, $mem MB"
 
 work=$state/study
