@@ -2,37 +2,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdlib>
 
+#include "calendar_line.hpp"
 #include "run_support.hpp"
 
 using namespace mixed_test;
 
 namespace {
 
-// The C library's 24-character calendar form, "Tue Dec 22 01:36:56 2026".
-bool is_calendar_time(const std::string& t) {
-    // a: letter, D: digit or blank, d: digit; anything else stands for itself.
-    const std::string form = "aaa aaa Dd dd:dd:dd dddd";
-    if (t.size() != form.size())
-        return false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        const char f = form[i];
-        const bool ok = f == 'a'   ? std::isalpha(c) != 0
-                        : f == 'D' ? (c == ' ' || std::isdigit(c) != 0)
-                        : f == 'd' ? std::isdigit(c) != 0
-                                   : c == static_cast<unsigned char>(f);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 bool is_start_line(const std::string& l) {
-    const std::string head = "Program started at ";
-    return l.rfind(head, 0) == 0 && is_calendar_time(l.substr(head.size()));
+    return is_calendar_line(l, "Program started at ");
 }
 
 // "Program lasted for " minutes " minutes and ended at " time.

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <sstream>
 
 #include "run_support.hpp"
+#include "truth_files.hpp"
 
 using namespace mixed_test;
 
@@ -27,43 +27,6 @@ std::vector<std::string> simulate(const fs::path& dir, const std::vector<std::st
     words.back() = nsim;
     fs::create_directories(dir / "linout");
     return words;
-}
-
-// truth.txt: "name index... value" lines after '#' comments.
-std::map<std::string, double> read_truth(const fs::path& p) {
-    std::map<std::string, double> t;
-    for (const std::string& line : split_lines(read_file(p))) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t last = line.find_last_of(' ');
-        t[line.substr(0, last)] = std::stod(line.substr(last + 1));
-    }
-    return t;
-}
-
-// Column means of the whitespace-separated numbers of lines [from, end).
-std::vector<double> column_means(const std::string& text, std::size_t from, std::vector<double>* sds = nullptr) {
-    const std::vector<std::string> lines = split_lines(text);
-    std::vector<double> sum, sum2;
-    std::size_t n = 0;
-    for (std::size_t i = from; i < lines.size(); ++i, ++n) {
-        std::istringstream in(lines[i]);
-        double v;
-        for (std::size_t c = 0; in >> v; ++c) {
-            if (sum.size() <= c) {
-                sum.push_back(0.0);
-                sum2.push_back(0.0);
-            }
-            sum[c] += v;
-            sum2[c] += v * v;
-        }
-    }
-    for (std::size_t c = 0; c < sum.size(); ++c) {
-        sum[c] /= static_cast<double>(n);
-        if (sds != nullptr)
-            sds->push_back(std::sqrt((sum2[c] / static_cast<double>(n) - sum[c] * sum[c]) * n / (n - 1.0)));
-    }
-    return sum;
 }
 
 std::vector<std::vector<double>> read_matrix(const fs::path& p) {
@@ -106,7 +69,7 @@ TEST(MixedSimulatedSet, ChainsFindTheParametersTheSetWasDrawnFrom) {
     const RunResult r = run_mc(dir.path, args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");  // the simulator's design files agree with each other
-    const auto truth = read_truth(dir.path / "truth.txt");
+    const auto truth = truth_by_key(read_truth(dir.path / "truth.txt"));
     const std::size_t burn = 150;
     const int nquest = 3, nitem = 15, nrater = 5;
 

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "calendar_line.hpp"
 #include "run_helpers.hpp"
 
 namespace {
@@ -51,25 +51,6 @@ std::string summary(const Fixture& f) {
     for (int c : f.ncat)
         s += "0-" + std::to_string(c - 1) + "\n";
     return s + std::to_string(f.nsim) + " Simulations\n";
-}
-
-// prefix, then the 24-character calendar time ("Tue Dec 22 01:36:14 2026").
-bool is_calendar_line(const std::string& line, const std::string& prefix) {
-    if (line.size() != prefix.size() + 24 || line.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    const std::string t = line.substr(prefix.size());
-    const char* shape = "aaa aaa ?9 99:99:99 9999";
-    for (int i = 0; i < 24; ++i) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        const char want = shape[i];
-        const bool ok = want == 'a'   ? std::isalpha(c) != 0
-                        : want == '9' ? std::isdigit(c) != 0
-                        : want == '?' ? (c == ' ' || std::isdigit(c) != 0)
-                                      : c == static_cast<unsigned char>(want);
-        if (!ok)
-            return false;
-    }
-    return true;
 }
 
 int monitored_present(int nresp) {

@@ -1,46 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <map>
-#include <sstream>
 
 #include "process.hpp"
+#include "truth_files.hpp"
 
 namespace {
-
-// truth.txt: "name index... value" per line, '#' lines are comments.
-std::map<std::string, double> read_truth(const std::string& text) {
-    std::map<std::string, double> truth;
-    for (const std::string& line : split_lines(text)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t last = line.rfind(' ');
-        truth[line.substr(0, last)] = std::strtod(line.c_str() + last + 1, nullptr);
-    }
-    return truth;
-}
-
-// Column means of a draw file over the lines from `from` on.
-std::vector<double> column_means(const std::string& text, std::size_t from) {
-    std::vector<double> sum;
-    std::size_t n = 0;
-    const auto lines = split_lines(text);
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        std::istringstream in(lines[i]);
-        double v;
-        std::size_t c = 0;
-        while (in >> v) {
-            if (sum.size() <= c)
-                sum.push_back(0.0);
-            sum[c++] += v;
-        }
-        ++n;
-    }
-    for (double& s : sum)
-        s /= static_cast<double>(n);
-    return sum;
-}
 
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
     double ma = 0, mb = 0;
@@ -78,7 +43,7 @@ TEST(RatermodeRecovery, PosteriorMeansLandNearTheSimulatedTruth) {
     const RunResult run =
         run_program(dir.path, {GRADEX_BIN, "data.txt", "500", "4", "5", "5", "5", "5", "10", "2", "1000"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto truth = read_truth(read_file(dir.path / "truth.txt"));
+    const auto truth = truth_by_key(read_truth(dir.path / "truth.txt"));
     const std::size_t burn = 300;
 
     const auto raters = column_means(read_file(dir.path / "outputr" / "mu_sig_rater.out"), burn);

@@ -5,25 +5,6 @@
 #include <cstdlib>
 #include <sstream>
 
-Truth read_truth(const std::filesystem::path& p) {
-    Truth t;
-    for (const std::string& line : split_lines(read_file(p))) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f = split_on(line, ' ');
-        if (f.size() < 2) {
-            ADD_FAILURE() << p << ": short line \"" << line << "\"";
-            continue;
-        }
-        TruthEntry e;
-        for (std::size_t i = 1; i + 1 < f.size(); ++i)
-            e.index.push_back(std::stoi(f[i]));
-        e.value = std::strtod(f.back().c_str(), nullptr);
-        t[f[0]].push_back(e);
-    }
-    return t;
-}
-
 std::vector<long long> read_ints(const std::filesystem::path& p) {
     std::istringstream in(read_file(p));
     std::vector<long long> v;

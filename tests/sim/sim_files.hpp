@@ -1,5 +1,6 @@
-// Reading what gradex-sim writes, for the tests: truth files, integer and
-// real files, and running the program in a scratch folder.
+// Reading what gradex-sim writes, for the tests: integer and real files
+// (truth files are read by the shared truth_files.hpp), and running the
+// program in a scratch folder.
 #pragma once
 
 #include <filesystem>
@@ -8,14 +9,7 @@
 #include <vector>
 
 #include "process.hpp"
-
-// truth.txt: name -> entries (indices, value), in file order.
-struct TruthEntry {
-    std::vector<int> index;
-    double value = 0.0;
-};
-using Truth = std::map<std::string, std::vector<TruthEntry>>;
-Truth read_truth(const std::filesystem::path& p);
+#include "truth_files.hpp"
 
 // Every whitespace-separated token of a file, as integers or reals; a token
 // that is not a whole number fails the current test.
