@@ -4,9 +4,11 @@
 #include "fast_sweep.hpp"
 
 #include <string>
+#include <utility>
 
 #include "draw_lines.hpp"
 #include "output_files.hpp"
+#include "run_end.hpp"
 
 namespace mixed {
 
@@ -66,11 +68,8 @@ void stop_if_write_failed(const RunFiles& f) {
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
-    if (state.fast)
-        put_scales(f.extras.scales, state.fast->scales);
-    write_run_close(f.log, f.start, 3, plan, monitor, f.extras, record);
-    close_outputs(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig, &f.extras.scores,
-                             &f.extras.record, &f.extras.scales});
+    end_run(kProgram, f.log, f.start, state.fast ? &state.fast->scales : nullptr, plan, monitor, f.extras,
+            std::move(record), &f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig);
 }
 
 }  // namespace mixed

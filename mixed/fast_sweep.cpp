@@ -5,6 +5,7 @@
 #include <string>
 
 #include "draw_lines.hpp"
+#include "fast_steps.hpp"
 #include "metropolis.hpp"
 #include "pcm.hpp"
 #include "proposal.hpp"
@@ -35,22 +36,14 @@ void rater_move(FastMode& f, int k, bool spread, int it, const RunSize& size, Sa
     for (int q = 0; q < size.nquest; ++q)
         set_kernel(f.ans, f.ans.cand, q, k, f.cand[k]);
     auto changed = [&](int, int j) { return j == k; };
-    double ratio = candidate_delta_of(f.ans, f.a, changed, {k});
-    if (spread) {
-        // log-scale walk: its Jacobian cancels the 1/psi of the log-normal prior
-        const double lp = std::log(s.par.psi[k]), lc = std::log(psi);
-        ratio += 0.5 * lp * lp / 10.0 - 0.5 * lc * lc / 10.0;
-    } else {
-        ratio = add_normal_prior(ratio, s.par.phi[k], phi, 10.0);
-    }
-    const bool ok = metropolis_accept(ratio);
-    if (ok) {
+    const double ratio = shift_spread_prior(candidate_delta_of(f.ans, f.a, changed, {k}), spread,
+                                            spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi, 10.0);
+    if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.phi[k] = phi;
         s.par.psi[k] = psi;
         copy_kernel(K, f.cand[k], s.par.trans[k]);
         take_candidate(f.ans, f.a, changed);
     }
-    adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
 }
 
 // Level move: every rater's shift + d and every rated item's location +
@@ -81,8 +74,7 @@ void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
         ratio = add_normal_prior(ratio, s.par.phi[k], s.par.phi[k] + d, 10.0);
     for (int q = 0; q < nq; ++q)
         ratio = add_normal_prior(ratio, s.par.items[q].beta, s.par.items[q].beta + b, 10.0);
-    const bool ok = metropolis_accept(ratio);
-    if (ok) {
+    if (accept_adapted(ratio, f.scales.scale[f.level], it, f.plan)) {
         for (int k = 0; k < size.drow; ++k) {
             s.par.phi[k] += d;
             copy_kernel(K, f.cand[k], s.par.trans[k]);
@@ -97,7 +89,6 @@ void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
                     f.a.p[i + c] = f.cand_p[i + c];
             }
     }
-    adapt_scale(f.scales.scale[f.level], ok ? 1.0 : 0.0, it, f.plan);
 }
 
 }  // namespace
@@ -174,24 +165,17 @@ void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data,
     write_progress_line(files.log, it);
     if (size.nquest > 0)
         level_move(f, it, size, s);
-    for (int e = 0; e < size.nresp; ++e)
-        for (int move = 0; move < kProficiencyMoves; ++move) {
-            double& scale = f.scales.scale[f.first_theta + e];
-            const bool ok = collapsed_theta(s.par.items.data(), e, s.par.theta[e], s.par.pop_mean, s.par.pop_var, f.a, scale, f.w);
-            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
-        }
-    for (int i = 0; i < size.nitem; ++i) {
-        double& scale = f.scales.scale[f.first_beta + i];
-        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w);
-        adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
-        collapsed_step_pairs(s.par.items.data(), i, s.par.theta.data(), f.a, f.scales.scale.data() + f.first_gamma[i], it,
-                             f.plan, f.w);
-        write_steps_line(files.gamma, s.par.items[i]);
-        write_tab_entry(files.beta, s.par.items[i].beta);
-    }
-    end_line(files.beta);
-    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population);
-    write_pair(files.mu_sig, s.par.pop_var, s.par.pop_mean);
+    collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
+                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.w);
+    // Rated and multiple-choice items alike.
+    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w,
+                    files.gamma, files.beta, [&](int i) {
+                        double& scale = f.scales.scale[f.first_beta + i];
+                        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w);
+                        adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+                    });
+    draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population,
+                    files.mu_sig);
     if (size.nquest > 0) {
         for (int k = 0; k < size.drow; ++k) {
             rater_move(f, k, false, it, size, s);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "random.hpp"
+#include "run_set_up.hpp"
 #include "rating_kernel.hpp"
 
 namespace mixed {
@@ -76,14 +77,11 @@ void set_up_run(const RunSize& size, Run& run) {
     const RunPlan plan = run_plan(size);
     seed_generator(plan);                                    // only with --seed or --chain
     run.state = initial_state(size, run.data, run.storage);  // the first random draws of the run
-    if (plan.threads > 1)
-        run.state.work.examinees.pool = make_worker_pool(plan.threads);  // the same draws on more threads
-    const RunOptions& o = size.options;
-    if (o.adapt_sweeps || o.scales_file) {  // --scales FILE is checked against the data here, before any output
-        const ScaleTable scales = starting_scales(kProgram, o.scales_file, fast_scale_names(size));
-        run.state.fast = std::make_shared<FastMode>(
-            make_fast_mode(size, run.data, run.state, run.storage, o.adapt_sweeps.value_or(0), &scales));
-    }
+    apply_run_options(
+        kProgram, plan, size.options, run.state, [&] { return fast_scale_names(size); },
+        [&](int adapt_sweeps, const ScaleTable& scales) {
+            return make_fast_mode(size, run.data, run.state, run.storage, adapt_sweeps, &scales);
+        });
 }
 
 }  // namespace mixed

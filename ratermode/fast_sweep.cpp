@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw_lines.hpp"
+#include "fast_steps.hpp"
 #include "metropolis.hpp"
 #include "pcm.hpp"
 #include "proposal.hpp"
@@ -52,16 +53,9 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
         for (int j : {k, a})
             set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
     auto changed = [&](int, int j) { return j == k || j == a; };
-    double ratio = candidate_delta_of(f.ans, f.a, changed, {k, a});
-    if (spread) {
-        // log-scale walk: its Jacobian cancels the 1/psi of the log-normal prior
-        const double lp = std::log(s.par.psi[k]), lc = std::log(qk);
-        ratio += 0.5 * lp * lp / 10.0 - 0.5 * lc * lc / 10.0;
-    } else {
-        ratio = add_normal_prior(ratio, s.par.phi[k], pk, 10.0);
-    }
-    const bool ok = metropolis_accept(ratio);
-    if (ok) {
+    const double ratio = shift_spread_prior(candidate_delta_of(f.ans, f.a, changed, {k, a}), spread,
+                                            spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk, 10.0);
+    if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.phi[k] = pk;
         s.par.phi[a] = pa;
         s.par.psi[k] = qk;
@@ -70,7 +64,6 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
         copy_modes(a, s, K);
         take_candidate(f.ans, f.a, changed);
     }
-    adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
 }
 
 // Mode m's shift + d, or spread * e^d, judged on every answer with a rating
@@ -88,22 +81,15 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
             if (data.mode_by_item[q * nr + k] == m)
                 set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, m));
     auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
-    double ratio = candidate_delta(f.ans, f.a, changed);
-    if (spread) {
-        const double lp = std::log(s.par.mode_spread[m]), lc = std::log(sp);
-        ratio += 0.5 * lp * lp / 9.0 - 0.5 * lc * lc / 9.0;
-    } else {
-        ratio = add_normal_prior(ratio, s.par.mode_shift[m], sh, 9.0);
-    }
-    const bool ok = metropolis_accept(ratio);
-    if (ok) {
+    const double ratio = shift_spread_prior(candidate_delta(f.ans, f.a, changed), spread,
+                                            spread ? s.par.mode_spread[m] : s.par.mode_shift[m], spread ? sp : sh, 9.0);
+    if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.mode_shift[m] = sh;
         s.par.mode_spread[m] = sp;
         for (int k = 0; k < nr; ++k)
             copy_kernel(K, s.cand_at(k, m), s.trans_at(k, m));
         take_candidate(f.ans, f.a, changed);
     }
-    adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
 }
 
 // Level move: every mode shift + d, every proficiency and the population
@@ -132,8 +118,7 @@ void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, con
     for (int m = 1; m < s.nmode; ++m)
         ratio = add_normal_prior(ratio, s.par.mode_shift[m], s.par.mode_shift[m] + d, 9.0);
     ratio = add_normal_prior(ratio, s.par.pop_mean, s.par.pop_mean + t, 10.0);
-    const bool ok = metropolis_accept(ratio);
-    if (ok) {
+    if (accept_adapted(ratio, f.scales.scale[f.level], it, f.plan)) {
         for (int m = 1; m < s.nmode; ++m)
             s.par.mode_shift[m] += d;
         for (double& th : s.par.theta)
@@ -144,7 +129,6 @@ void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, con
         take_candidate(f.ans, f.a, changed);
         f.a.p.swap(f.cand_p);
     }
-    adapt_scale(f.scales.scale[f.level], ok ? 1.0 : 0.0, it, f.plan);
 }
 
 // Scale move: with a = e^u, every proficiency theta -> mean + a (theta - mean),
@@ -188,8 +172,7 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
     for (int q = 0; q < nq; ++q)
         for (int j = 0; j + 2 < size.ncat[q]; ++j)
             ratio = add_normal_prior(ratio, s.par.items[q].gamma[j], cand[q].gamma[j], 3.0) + u;
-    const bool ok = metropolis_accept(ratio);
-    if (ok) {
+    if (accept_adapted(ratio, f.scales.scale[f.scale], it, f.plan)) {
         for (double& th : s.par.theta)
             th = s.par.pop_mean + a * (th - s.par.pop_mean);
         s.par.pop_var = v1;
@@ -201,7 +184,6 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
         f.a.p.swap(f.cand_p);
         f.a.logm.swap(f.cand_logm);
     }
-    adapt_scale(f.scales.scale[f.scale], ok ? 1.0 : 0.0, it, f.plan);
 }
 
 }  // namespace
@@ -278,26 +260,19 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
     write_progress_line(files.log, it);
     level_move(f, it, s, data, size);
     scale_move(f, it, s, size);
-    for (int r = 0; r < size.nresp; ++r)
-        for (int move = 0; move < kProficiencyMoves; ++move) {
-            double& scale = f.scales.scale[f.first_theta + r];
-            const bool ok = collapsed_theta(s.par.items.data(), r, s.par.theta[r], s.par.pop_mean, s.par.pop_var, f.a, scale, f.w);
-            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
-        }
-    for (int q = 0; q < nq; ++q) {
-        if (q != last) {
-            double& scale = f.scales.scale[f.first_beta + q];
-            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale, f.w);
-            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
-        }
-        collapsed_step_pairs(s.par.items.data(), q, s.par.theta.data(), f.a, f.scales.scale.data() + f.first_gamma[q], it,
-                             f.plan, f.w);
-        write_steps_line(files.gamma, s.par.items[q]);
-        write_tab_entry(files.beta, s.par.items[q].beta);
-    }
-    end_line(files.beta);
-    update_var(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population);
-    write_pair(files.mu_sig_rater, s.par.pop_var, s.par.pop_mean);
+    collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
+                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.w);
+    // Each item's location moves against the last item's.
+    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w,
+                    files.gamma, files.beta, [&](int q) {
+                        if (q != last) {
+                            double& scale = f.scales.scale[f.first_beta + q];
+                            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale, f.w);
+                            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+                        }
+                    });
+    draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population,
+                    files.mu_sig_rater);
 
     for (RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
         for (bool spread : {false, true})

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "random.hpp"
+#include "run_set_up.hpp"
 #include "rating_kernel.hpp"
 #include "tuning.hpp"
 
@@ -104,14 +105,11 @@ void set_up_run(const RunSize& size, Run& run) {
     const RunPlan plan = run_plan(size);
     seed_generator(plan);                                    // the seed, advanced to the chain's start
     run.state = initial_state(size, run.data, run.storage);  // the first random draws
-    if (plan.threads > 1)
-        run.state.work.examinees.pool = make_worker_pool(plan.threads);  // the same draws on more threads
-    const RunOptions& o = size.options;
-    if (o.adapt_sweeps || o.scales_file) {  // --scales FILE is checked against the data here, before any output
-        const ScaleTable scales = starting_scales(kProgram, o.scales_file, fast_scale_names(size));
-        run.state.fast = std::make_shared<FastMode>(
-            make_fast_mode(size, run.data, run.state, o.adapt_sweeps.value_or(0), &scales));
-    }
+    apply_run_options(
+        kProgram, plan, size.options, run.state, [&] { return fast_scale_names(size); },
+        [&](int adapt_sweeps, const ScaleTable& scales) {
+            return make_fast_mode(size, run.data, run.state, adapt_sweeps, &scales);
+        });
 }
 
 }  // namespace ratermode

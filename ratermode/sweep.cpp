@@ -1,13 +1,12 @@
 #include "sweep.hpp"
 
 #include "draw_lines.hpp"
-#include "examinee_sweep.hpp"
 #include "fast_sweep.hpp"
 #include "item_moves.hpp"
 #include "mode_moves.hpp"
 #include "rater_moves.hpp"
+#include "sweep_steps.hpp"
 #include "tuning.hpp"
-#include "updates.hpp"
 #include "variants.hpp"
 
 namespace ratermode {
@@ -23,26 +22,6 @@ void count_move(double value, double& last, int& moves) {
         ++moves;
         last = value;
     }
-}
-
-// Location (against the last item's) and steps, item by item.
-void update_items(const RunSize& size, SamplerState& s, RunFiles& files) {
-    const int nq = size.nquest;
-    const int last = nq - 1;
-    Parameters& p = s.par;
-    ExamineeWork& w = s.work.examinees;  // the log probabilities the examinee phase left
-    const ItemColumn col_last{p.latmat.elem + last, nq, last};
-    for (int q = 0; q < nq; ++q) {
-        const ItemColumn col{p.latmat.elem + q, nq, q};
-        if (q != last)
-            paired_location_move(size.nresp, p.items[q], p.items[last], p.theta.data(), col, col_last,
-                                 kTuning.location.scale, kTuning.location.prior_var, w.loglik, *w.pool);
-        step_moves(size.nresp, p.items[q], p.theta.data(), col, kTuning.steps.step_scale, kTuning.steps.step_prior_var,
-                   w.loglik, *w.pool);
-        write_steps_line(files.gamma, p.items[q]);
-        write_tab_entry(files.beta, p.items[q].beta);
-    }
-    end_line(files.beta);
 }
 
 // Shifts, then spreads, of each rater group.
@@ -88,14 +67,17 @@ void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, 
         return;
     }
     Parameters& p = s.par;
-    write_progress_line(files.log, it);
-    // Ideal ratings, then the proficiency, examinee by examinee.
-    examinee_sweep(
-        {size.nresp, size.nquest, size.nquest, p.items.data(), p.pop_mean, p.pop_var, kTuning.steps.theta_scale},
-        p.trans.data(), p.theta.data(), p.latmat.elem, s.work.examinees);
-    update_items(size, s, files);
-    update_var(size.nresp, p.theta.data(), p.pop_mean, p.pop_var, kRaterMode.population);
-    write_pair(files.mu_sig_rater, p.pop_var, p.pop_mean);
+    // Each item's location moves against the last item's.
+    const int last = size.nquest - 1;
+    const ItemColumn col_last{p.latmat.elem + last, size.nquest, last};
+    ExamineeWork& w = s.work.examinees;
+    sweep_examinees_items(it, size.nquest, p, kTuning.steps, kRaterMode.population, w,
+                          {files.log, files.gamma, files.beta, files.mu_sig_rater}, [&](int q, ItemColumn col) {
+                              if (q != last)
+                                  paired_location_move(size.nresp, p.items[q], p.items[last], p.theta.data(), col,
+                                                       col_last, kTuning.location.scale, kTuning.location.prior_var,
+                                                       w.loglik, *w.pool);
+                          });
     update_raters(size, data, s, files);
     update_modes(size, data, s, files);
     write_monitored_line(files.theta, p.theta, kRaterMode.monitored);

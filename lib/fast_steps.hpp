@@ -1,0 +1,44 @@
+// The steps both estimators' fast-mixing sweeps take alike: the
+// proficiencies' and items' collapsed moves with their adapted scales, and
+// the prior and decision of a rater's (or mode's) shift or spread move.
+#pragma once
+
+#include <vector>
+
+#include "adapt.hpp"
+#include "collapsed.hpp"
+#include "records.hpp"
+#include "sweep_steps.hpp"
+#include "text_io.hpp"
+
+namespace hrm {
+
+// The prior's part of the log ratio of a shift move (normal(0, var) prior
+// on the shift) or of a spread move (normal(0, var) on the log spread: the
+// log-scale walk's Jacobian cancels the 1/spread of its density), cur and
+// cand being the moved value before and after.
+double shift_spread_prior(double ratio, bool spread, double cur, double cand, double var);
+
+// The Metropolis decision of an adapted move (one uniform), with the
+// move's scale adapted on it. True when accepted.
+bool accept_adapted(double ratio, double& scale, int it, const AdaptPlan& plan);
+
+// `moves` random walks of each examinee's proficiency in turn, examinee r's
+// scale scales[r] adapted on each.
+void collapsed_proficiencies(const Quest* items, std::vector<double>& theta, double mean, double var, Answers& a,
+                             double* scales, int moves, int it, const AdaptPlan& plan, MoveScratch& w);
+
+// Item by item: location(q) (the estimator's location move), the step
+// pairs with their scales from scales[first_gamma[q]], then the item's
+// steps and location written; the locations' line ended.
+template <typename Location>
+void collapsed_items(std::vector<Quest>& items, const double* theta, Answers& a, double* scales,
+                     const std::vector<int>& first_gamma, int it, const AdaptPlan& plan, MoveScratch& w,
+                     OutFile& gamma, OutFile& beta, Location location) {
+    item_loop(static_cast<int>(items.size()), items.data(), gamma, beta, [&](int q) {
+        location(q);
+        collapsed_step_pairs(items.data(), q, theta, a, scales + first_gamma[q], it, plan, w);
+    });
+}
+
+}  // namespace hrm
