@@ -4,7 +4,6 @@
 // provides, in its own namespace and for its own RunSize, Run and RunFiles,
 // the functions called below; they are found by argument-dependent lookup:
 //   void write_run_summary(OutFile&, const RunSize&);
-//   RunPlan run_plan(const RunSize&);  (what the run options make of the run)
 //   void check_run_files(const RunSize&, const RunPlan&);
 //   void require_memory_for(const RunSize&);
 //   void set_up_run(const RunSize&, Run&);
@@ -32,16 +31,22 @@ namespace hrm {
 // assertion naming the estimator's record header), the data, the state.
 template <typename Data, typename State, const EstimatorVariant& variant>
 struct EstimatorRun {
+    static constexpr const EstimatorVariant& kVariant = variant;
     Storage storage{variant.storage_site};
     Data data;
     State state;
 };
 
+// What the run options make of the run: folder, seed and chain, extras.
+inline RunPlan estimator_plan(const RunOptions& options, const EstimatorVariant& variant) {
+    return plan_run(options, variant.folder, variant.seed);
+}
+
 template <typename Run, typename RunSize>
 int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**), int argc, char** argv) {
     ensure_std_streams_open();                            // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, options and counts refused
-    const RunPlan plan = run_plan(size);                  // folder, seed and chain, extra files
+    const RunPlan plan = estimator_plan(size.options, Run::kVariant);  // folder, seed and chain, extra files
     check_run_files(size, plan);                          // every output creatable, before the summary
     const std::time_t start = std::time(nullptr);
     OutFile terminal = stream_out(stdout, "standard output");

@@ -16,6 +16,7 @@
 #include "run_record.hpp"
 #include "scores.hpp"
 #include "text_io.hpp"
+#include "variants.hpp"
 
 namespace hrm {
 
@@ -33,13 +34,6 @@ struct RunPlan {
     bool fast = false;    // the fast-mixing sweep (--adapt or --scales), which writes scales.out
     int adapt_sweeps = 0;                    // --adapt W (0 without)
     std::optional<std::string> scales_file;  // --scales FILE
-};
-
-// The program's own seed: a state it always seeds with (gradex), or none
-// (gradex-mc never seeds by default; glibc then starts from state 0).
-struct DefaultSeed {
-    bool seeds;
-    std::uint64_t state;
 };
 
 RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultSeed default_seed);

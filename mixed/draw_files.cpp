@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "draw_lines.hpp"
+#include "log_head.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
 
@@ -42,14 +43,11 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.beta, "beta.out"},
                         {&f.mu_sig, "mu_sig.out"}},
                        f.extras);
-    write_start_line(f.log, start);
-    write_run_summary(f.log, size);
-    if (plan.fast) {
-        OutFile terminal = stream_out(stdout, "standard output");
-        put_adaptation_line(f.log, plan.adapt_sweeps, plan.scales_file);
-        put_adaptation_line(terminal, plan.adapt_sweeps, plan.scales_file);
-        stop_on_write_failure(kProgram, {&terminal});
-    }
+    // Standard output is none of gradex-mc's run files: a failed write of the
+    // adaptation line ends the run here.
+    OutFile terminal = stream_out(stdout, "standard output");
+    write_log_head(f.log, terminal, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
+    stop_on_write_failure(kProgram, {&terminal});
     return f;
 }
 

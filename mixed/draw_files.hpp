@@ -11,8 +11,6 @@
 
 namespace mixed {
 
-inline constexpr const char* kOutputDir = "linout";
-
 struct RunFiles {
     hrm::OutFile log;     // start line, run summary, progress, end line
     hrm::OutFile eta;     // per sweep: the shift regression's coefficients, then its variance

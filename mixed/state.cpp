@@ -69,12 +69,10 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     return s;
 }
 
-RunPlan run_plan(const RunSize& size) { return plan_run(size.options, kOutputDir, kSeed); }
-
 void set_up_run(const RunSize& size, Run& run) {
     run.data = load_mixed_data(size, run.storage);  // every input check, before any output exists
     warn_if_design_inconsistent(run.data);
-    const RunPlan plan = run_plan(size);
+    const RunPlan plan = estimator_plan(size.options, kMixedFormat);
     seed_generator(plan);                                    // only with --seed or --chain
     run.state = initial_state(size, run.data, run.storage);  // the first random draws of the run
     apply_run_options(

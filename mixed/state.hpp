@@ -54,13 +54,6 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, hrm::Stor
 
 using Run = hrm::EstimatorRun<MixedData, SamplerState, hrm::kMixedFormat>;
 
-// gradex-mc never seeds drand48 unless --seed or --chain asks: the C
-// library's own start (state 0 with glibc) is its stream.
-inline constexpr hrm::DefaultSeed kSeed{false, 0};
-
-// What the run options make of the run: folder, seed and chain, extras.
-hrm::RunPlan run_plan(const RunSize& size);
-
 // Reads and checks the six input files (warning when the design files do
 // not fit together), seeds the generator when the options ask for it and
 // sets up the state on --threads threads: everything before the first

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "draw_lines.hpp"
+#include "log_head.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
 
@@ -59,12 +60,7 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.mu_sig_rater, "mu_sig_rater.out"},
                         {&f.mode, "mode.out"}},
                        f.extras);
-    write_start_line(f.log, start);
-    write_run_summary(f.log, size);
-    if (plan.fast) {
-        put_adaptation_line(f.log, plan.adapt_sweeps, plan.scales_file);
-        put_adaptation_line(f.out, plan.adapt_sweeps, plan.scales_file);
-    }
+    write_log_head(f.log, f.out, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
     return f;
 }
 

@@ -11,8 +11,6 @@
 
 namespace ratermode {
 
-inline constexpr const char* kOutputDir = "outputr";
-
 struct RunFiles {
     hrm::OutFile log;           // start line, run summary, progress, end line
     hrm::OutFile theta;         // per sweep: the monitored proficiencies

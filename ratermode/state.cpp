@@ -98,11 +98,9 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     return s;
 }
 
-RunPlan run_plan(const RunSize& size) { return plan_run(size.options, kOutputDir, kSeed); }
-
 void set_up_run(const RunSize& size, Run& run) {
     run.data = load_rater_data(size, run.storage);  // every input check, before any output exists
-    const RunPlan plan = run_plan(size);
+    const RunPlan plan = estimator_plan(size.options, kRaterMode);
     seed_generator(plan);                                    // the seed, advanced to the chain's start
     run.state = initial_state(size, run.data, run.storage);  // the first random draws
     apply_run_options(

@@ -75,13 +75,6 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, hrm::Stor
 
 using Run = hrm::EstimatorRun<RaterData, SamplerState, hrm::kRaterMode>;
 
-// The program's own seed: seed48's {10, 26, 91} (low word first) as one
-// 48-bit state.
-inline constexpr hrm::DefaultSeed kSeed{true, 390843727882};
-
-// What the run options make of the run: folder, seed and chain, extras.
-hrm::RunPlan run_plan(const RunSize& size);
-
 // Reads and checks the data file, seeds the generator (the fixed seed, or
 // --seed, advanced to --chain's start) and sets up the state on --threads
 // threads: everything before the first sweep but the files.
