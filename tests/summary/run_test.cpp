@@ -99,7 +99,7 @@ void write_mixed(const fs::path& dir, int sweeps, unsigned seed) {
 }
 
 RunResult summary_run(const fs::path& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), SUMMARY_BIN);
+    args.insert(args.begin(), GRADEX_SUMMARY_BIN);
     return run_program(dir, args);
 }
 
