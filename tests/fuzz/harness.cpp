@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,19 @@ bool split_sizes(const std::uint8_t* data, std::size_t size, std::size_t max_siz
         input.sizes.push_back(negative ? -v : v);
     }
     input.rest.assign(eol + 1, end);
+    return true;
+}
+
+bool category_counts(const std::vector<long>& sizes, long nquest, long max, std::vector<int>& ncat, int& maxncat) {
+    ncat.clear();
+    maxncat = 0;
+    for (long q = 0; q < nquest; ++q) {
+        const long n = sizes[static_cast<std::size_t>(q) + 2];
+        if (n < 2 || n > max)
+            return false;
+        ncat.push_back(static_cast<int>(n));
+        maxncat = std::max(maxncat, static_cast<int>(n));
+    }
     return true;
 }
 

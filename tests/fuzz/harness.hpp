@@ -27,6 +27,10 @@ struct SizedInput {
 // max_sizes of them.
 bool split_sizes(const std::uint8_t* data, std::size_t size, std::size_t max_sizes, SizedInput& input);
 
+// The category counts sizes[2 .. 2 + nquest) into ncat and their largest
+// into maxncat; false when one is outside 2..max.
+bool category_counts(const std::vector<long>& sizes, long nquest, long max, std::vector<int>& ncat, int& maxncat);
+
 // Makes a fresh folder under /dev/shm (else /tmp) the working directory,
 // once per process, so that readers of fixed file names read the target's.
 void enter_scratch_folder();

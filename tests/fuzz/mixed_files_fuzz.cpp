@@ -37,17 +37,8 @@ bool mixed_sizes(const SizedInput& in, RunSize& size) {
     if (size.nresp < 1 || size.nresp > 32 || size.nmc < 0 || size.nmc > 8 || size.drow < 2 || size.drow > 12 ||
         size.dcol < 1 || size.dcol >= size.drow)
         return false;
-    size.ncat.clear();
-    size.maxncat = 0;
-    for (long q = 0; q < nquest; ++q) {
-        const long n = s[static_cast<std::size_t>(q) + 2];
-        if (n < 2 || n > 32)
-            return false;
-        size.ncat.push_back(static_cast<int>(n));
-        size.maxncat = std::max(size.maxncat, static_cast<int>(n));
-    }
     size.nitem = size.nquest + size.nmc;
-    return true;
+    return category_counts(s, nquest, 32, size.ncat, size.maxncat);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // gradex's data file: the sizes line "nresp nquest ncat_1 .. ncat_nquest
 // nrater nmode", then the file. Every input is read in full or refused with
 // status 4 and one line naming the file; nothing may crash, leak or hang.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,16 +30,7 @@ bool rater_sizes(const SizedInput& in, RunSize& size) {
     if (size.nresp < 1 || size.nresp > 64 || size.nrater < 1 || size.nrater > 16 || size.nmode < 1 ||
         size.nmode > 64)
         return false;
-    size.ncat.clear();
-    size.maxncat = 0;
-    for (long q = 0; q < nquest; ++q) {
-        const long n = s[static_cast<std::size_t>(q) + 2];
-        if (n < 2 || n > 64)
-            return false;
-        size.ncat.push_back(static_cast<int>(n));
-        size.maxncat = std::max(size.maxncat, static_cast<int>(n));
-    }
-    return true;
+    return category_counts(s, nquest, 64, size.ncat, size.maxncat);
 }
 
 }  // namespace
