@@ -53,13 +53,9 @@ MixedSet draw_mixed_set(const SimOptions& o, RandomStream& rs) {
 
     s.pop_var = std::exp(0.3 * rs.normal());
 
-    const std::vector<double> beta = draw_locations(rs, nitem);
-    s.items.resize(nitem);
-    for (int i = 0; i < nitem; ++i) {
-        s.items[i].ncat = i < s.nquest ? o.categories[i] : 2;
-        s.items[i].beta = beta[i];
-        s.items[i].gamma = draw_steps(rs, s.items[i].ncat);
-    }
+    std::vector<int> ncat(o.categories.begin(), o.categories.begin() + s.nquest);
+    ncat.resize(nitem, 2);  // the multiple-choice items: right or wrong
+    s.items = draw_items(rs, ncat);
 
     draw_design(rs, s);
 
@@ -106,17 +102,9 @@ MixedSet draw_mixed_set(const SimOptions& o, RandomStream& rs) {
     std::iota(raters.begin(), raters.end(), 0);
     for (int e = 0; e < s.nresp; ++e) {
         for (int q = 0; q < s.nquest; ++q) {
-            const SimItem& item = s.items[q];
-            const int ideal = draw_ideal(rs, item, s.theta[e]);
-            s.ideal[static_cast<std::size_t>(e) * s.nquest + q] = ideal;
-            int* row = &s.score[(static_cast<std::size_t>(e) * s.nquest + q) * s.nrater];
-            for (int k = 0; k < s.nrater; ++k)
-                row[k] = item.ncat;
-            choose_raters(rs, o.raters_per_answer, raters);
-            for (int r = 0; r < o.raters_per_answer; ++r) {
-                const int k = raters[r];
-                row[k] = draw_score(rs, item.ncat, ideal, s.phi[k], s.psi[k]);
-            }
+            const std::size_t answer = static_cast<std::size_t>(e) * s.nquest + q;
+            s.ideal[answer] = draw_rated_answer(rs, s.items[q], s.theta[e], o.raters_per_answer, raters, s.phi.data(),
+                                                s.psi.data(), &s.score[answer * s.nrater]);
         }
         for (int i = 0; i < s.nmc; ++i) {
             int a = draw_ideal(rs, s.items[s.nquest + i], s.theta[e]);

@@ -31,6 +31,18 @@ std::vector<double> draw_steps(RandomStream& rs, int ncat) {
     return gamma;
 }
 
+std::vector<SimItem> draw_items(RandomStream& rs, const std::vector<int>& ncat) {
+    const int n = static_cast<int>(ncat.size());
+    const std::vector<double> beta = draw_locations(rs, n);
+    std::vector<SimItem> items(n);
+    for (int i = 0; i < n; ++i) {
+        items[i].ncat = ncat[i];
+        items[i].beta = beta[i];
+        items[i].gamma = draw_steps(rs, ncat[i]);
+    }
+    return items;
+}
+
 void draw_rater_group(RandomStream& rs, int first, int count, std::vector<double>& phi,
                       std::vector<double>& psi) {
     double shift_sum = 0.0;
@@ -57,6 +69,19 @@ int draw_score(RandomStream& rs, int ncat, int ideal, double shift, double sprea
     std::vector<double> prob(ncat);
     rating_kernel(ncat, ideal, shift, spread, prob.data());
     return rs.discrete(prob.data(), ncat);
+}
+
+int draw_rated_answer(RandomStream& rs, const SimItem& item, double theta, int per_answer, std::vector<int>& work,
+                      const double* shift, const double* spread, int* row) {
+    const int ideal = draw_ideal(rs, item, theta);
+    for (std::size_t k = 0; k < work.size(); ++k)
+        row[k] = item.ncat;
+    choose_raters(rs, per_answer, work);
+    for (int r = 0; r < per_answer; ++r) {
+        const int k = work[r];
+        row[k] = draw_score(rs, item.ncat, ideal, shift[k], spread[k]);
+    }
+    return ideal;
 }
 
 void choose_raters(RandomStream& rs, int count, std::vector<int>& work) {

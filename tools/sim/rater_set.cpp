@@ -37,13 +37,7 @@ RaterSet draw_rater_set(const SimOptions& o, RandomStream& rs) {
     s.pop_mean = 0.5 * rs.normal();
     s.pop_var = std::exp(0.3 * rs.normal());
 
-    const std::vector<double> beta = draw_locations(rs, s.nquest);
-    s.items.resize(s.nquest);
-    for (int q = 0; q < s.nquest; ++q) {
-        s.items[q].ncat = o.categories[q];
-        s.items[q].beta = beta[q];
-        s.items[q].gamma = draw_steps(rs, o.categories[q]);
-    }
+    s.items = draw_items(rs, std::vector<int>(o.categories.begin(), o.categories.begin() + s.nquest));
 
     s.phi.resize(s.nrater);
     s.psi.resize(s.nrater);
@@ -69,20 +63,23 @@ RaterSet draw_rater_set(const SimOptions& o, RandomStream& rs) {
     s.mode_code.assign(nscore, 0);
     std::vector<int> raters(s.nrater);
     std::iota(raters.begin(), raters.end(), 0);
+    // Each (item, rater) pair's total shift and spread under its mode.
+    std::vector<double> shift(static_cast<std::size_t>(s.nquest) * s.nrater);
+    std::vector<double> spread(shift.size());
+    for (int q = 0; q < s.nquest; ++q)
+        for (int k = 0; k < s.nrater; ++k) {
+            const int m = s.pair_mode[q * s.nrater + k];
+            shift[q * s.nrater + k] = s.phi[k] + s.mode_shift[m];
+            spread[q * s.nrater + k] = s.psi[k] * s.mode_spread[m];
+        }
     for (int e = 0; e < s.nresp; ++e) {
         for (int q = 0; q < s.nquest; ++q) {
-            const SimItem& item = s.items[q];
-            const int ideal = draw_ideal(rs, item, s.theta[e]);
-            s.ideal[static_cast<std::size_t>(e) * s.nquest + q] = ideal;
-            for (int k = 0; k < s.nrater; ++k)
-                s.score[s.at(e, q, k)] = item.ncat;
-            choose_raters(rs, o.raters_per_answer, raters);
+            s.ideal[static_cast<std::size_t>(e) * s.nquest + q] =
+                draw_rated_answer(rs, s.items[q], s.theta[e], o.raters_per_answer, raters, &shift[q * s.nrater],
+                                  &spread[q * s.nrater], &s.score[s.at(e, q, 0)]);
             for (int r = 0; r < o.raters_per_answer; ++r) {
                 const int k = raters[r];
-                const int m = s.pair_mode[q * s.nrater + k];
-                s.score[s.at(e, q, k)] = draw_score(rs, item.ncat, ideal, s.phi[k] + s.mode_shift[m],
-                                                    s.psi[k] * s.mode_spread[m]);
-                s.mode_code[s.at(e, q, k)] = m;
+                s.mode_code[s.at(e, q, k)] = s.pair_mode[q * s.nrater + k];
             }
         }
     }
