@@ -15,12 +15,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sweeps=${1:-20000}
-build=${2:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --target gradex gradex-mc gradex-sim gradex-summary -j 6 > /dev/null
-root=$(pwd)
-sim="$root/$build/tools/gradex-sim"
-summary="$root/$build/summary/gradex-summary"
+BENCH_BUILD=${2:-build}
+bench_name=adapt-check.sh
+source bench/common.sh
+bench_build_tree gradex gradex-mc gradex-sim gradex-summary
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 worst=0
@@ -30,12 +28,10 @@ check() {
     local name=$1 program=$2 kind=$3
     shift 3
     local set="$work/$name"
-    "$sim" "$kind" --out "$set" --seed 21 --sweeps 1 "$@" > /dev/null
-    local words
-    read -r -a words < "$set/command.txt"
+    bench_sim_set "$set" "$kind" --seed 21 --sweeps 1 "$@"
+    local words=("${bench_words[@]}") positional=("${bench_positional[@]}")
     local n=${#words[@]}
-    local positional=("${words[@]:1:n-2}")
-    local bin="$root/$build/$program"
+    local bin="$bench_build/$program"
     local c
     for c in 0 1 2 3; do
         (cd "$set" && "$bin" --quiet --seed 5 --chain $c --out default$c "${positional[@]}" "$sweeps" > /dev/null) &
@@ -45,10 +41,7 @@ check() {
     wait
     local mode
     for mode in default adaptive; do
-        # names such as "gamma[3,2]" are quoted in the CSV: their comma becomes ';'
-        "$summary" --burn $((sweeps / 4)) --csv "$set/$mode.raw" "$set/$mode"0 "$set/$mode"1 "$set/$mode"2 \
-            "$set/$mode"3 > /dev/null
-        sed -E 's/"([^",]*),([^"]*)"/\1;\2/g' "$set/$mode.raw" > "$set/$mode.csv"
+        bench_summary_csv "$set/$mode" --burn $((sweeps / 4)) "$set/$mode"0 "$set/$mode"1 "$set/$mode"2 "$set/$mode"3
     done
     echo "== $name: ${words[*]:0:n-1} $sweeps, 4 chains of each mode, first $((sweeps / 4)) sweeps dropped"
     # variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean

@@ -18,12 +18,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
-build=${2:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --target gradex gradex-mc gradex-sim gradex-summary -j 6 > /dev/null
-root=$(pwd)
-sim="$root/$build/tools/gradex-sim"
-summary="$root/$build/summary/gradex-summary"
+BENCH_BUILD=${2:-build}
+bench_name=adapt.sh
+source bench/common.sh
+bench_build_tree gradex gradex-mc gradex-sim gradex-summary
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -54,12 +52,10 @@ shape() {
     local name=$1 program=$2 folder=$3 kind=$4
     shift 4
     local set="$work/$name"
-    "$sim" "$kind" --out "$set" --seed 7 --sweeps 1 "$@" > /dev/null
-    local words
-    read -r -a words < "$set/command.txt"
+    bench_sim_set "$set" "$kind" --seed 7 --sweeps 1 "$@"
+    local words=("${bench_words[@]}") positional=("${bench_positional[@]}")
     local n=${#words[@]}
-    local positional=("${words[@]:1:n-2}")
-    local bin="$root/$build/$program"
+    local bin="$bench_build/$program"
     echo "== $name: ${words[*]:0:n-1} NSIM, $secs s per mode"
     local mode
     for mode in default adaptive; do
@@ -72,9 +68,7 @@ shape() {
         opts=()
         [ "$mode" = adaptive ] && opts=(--adapt $((nsim / 4)))
         t=$(run_in "$set/$mode" "$set" "$folder" "$bin" "${opts[@]}" "${positional[@]}" "$nsim")
-        # names such as "gamma[3,2]" are quoted in the CSV: their comma becomes ";"
-        "$summary" --csv "$set/$mode.raw" "$set/$mode/$folder" > /dev/null
-        sed -E 's/"([^",]*),([^"]*)"/\1;\2/g' "$set/$mode.raw" > "$set/$mode.csv"
+        bench_summary_csv "$set/$mode" "$set/$mode/$folder"
         echo "$mode $nsim sweeps in $t s" >&2
         awk -F, -v t="$t" -v mode="$mode" 'NR > 1 && $9 + 0 == $9 && $9 != "" {
             fam = $1; sub(/\[.*/, "", fam); gsub(/"/, "", fam); print mode, fam, $9 / t }' "$set/$mode.csv"

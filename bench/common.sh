@@ -1,4 +1,6 @@
-# Shared by bench/ratermode.sh and bench/mixed.sh (sourced, not run).
+# Shared by the bench scripts (sourced, not run). bench/ratermode.sh and
+# bench/mixed.sh time cases against the reference build; the others use the
+# build, set and summary helpers at the end.
 #
 # A benchmark case is a simulated set, the estimator command that fits it,
 # and the number of sweeps. Each case is run by the reference build (a
@@ -58,6 +60,23 @@ bench_build_reference() {
     fi
     cmake -S "$src" -B "$bench_ref_build" -DCMAKE_BUILD_TYPE=Release > /dev/null
     cmake --build "$bench_ref_build" --target "$@" -j 6 > /dev/null
+}
+
+# bench_setup TARGET NAME: builds TARGET and gradex-sim in this tree and in
+# the reference; sets cur and ref (TARGET's two binaries), sim (the
+# reference's simulator: the sets never change) and work (an empty
+# scratch/bench-NAME).
+bench_setup() {
+    local target=$1 dir
+    dir=$(case "$target" in gradex) echo ratermode ;; gradex-mc) echo mixed ;; esac)
+    bench_build_tree "$target" gradex-sim
+    bench_build_reference "$target" gradex-sim
+    cur="$bench_build/$dir/$target"
+    ref="$bench_ref_build/$dir/$target"
+    sim="$bench_ref_build/tools/gradex-sim"
+    work="$bench_root/scratch/bench-$2"
+    rm -rf "$work"
+    mkdir -p "$work"
 }
 
 # bench_sweeps N: N scaled by BENCH_SCALE, at least 2.
@@ -227,6 +246,63 @@ bench_scaling() {
         line+=$(awk -v t="$t" -v n="$sweeps" -v m="$m" -v f="$first" 'BEGIN { printf " %d: %.1f/s (%.2fx)", t, n / (m * 1e-9), f / m }')
     done
     echo "$line"
+}
+
+# bench_reading LABEL SETDIR OUTFOLDER REF_BIN CUR_BIN BYTES: the reading
+# and set-up time (a run of 0 sweeps, median of BENCH_PAIRS interleaved
+# runs) of both binaries, and the speed over BYTES of input.
+bench_reading() {
+    local label=$1 set=$2 out=$3 ref_bin=$4 cur_bin=$5 bytes=$6
+    local r p t_ref=() t_cur=()
+    r=$(bench_prepare "$set" "$out" read)
+    bench_zero=1 bench_run "$r" "$cur_bin" > /dev/null
+    for ((p = 0; p < bench_pairs; ++p)); do
+        t_ref+=("$(bench_zero=1 bench_run "$r" "$ref_bin")")
+        t_cur+=("$(bench_zero=1 bench_run "$r" "$cur_bin")")
+    done
+    awk -v l="$label" -v s="$bytes" -v a="$(printf '%s\n' "${t_ref[@]}" | bench_median)" \
+        -v b="$(printf '%s\n' "${t_cur[@]}" | bench_median)" -v ref="$bench_ref" \
+        'BEGIN { printf "reading %s (%.1f MB) with set-up, 0 sweeps: %s %.3f s (%.0f MB/s), this tree %.3f s (%.0f MB/s)\n",
+            l, s / 1e6, ref, a * 1e-9, s / (a * 1e-3), b * 1e-9, s / (b * 1e-3) }'
+}
+
+# bench_sim_set SET SIM-KIND SIM-OPTION...: a simulated set in SET from
+# this tree's gradex-sim; sets bench_words (its command.txt) and
+# bench_positional (the words between the program and the sweep count).
+bench_sim_set() {
+    local set=$1 kind=$2
+    shift 2
+    "$bench_build/tools/gradex-sim" "$kind" --out "$set" "$@" > /dev/null
+    read -r -a bench_words < "$set/command.txt"
+    bench_positional=("${bench_words[@]:1:${#bench_words[@]}-2}")
+}
+
+# bench_summary_csv BASE OPTION... DIR...: this tree's gradex-summary --csv
+# into BASE.raw, and BASE.csv without the commas inside quoted names (such
+# as "gamma[3,2]", which becomes gamma[3;2]).
+bench_summary_csv() {
+    local base=$1
+    shift
+    "$bench_build/summary/gradex-summary" --csv "$base.raw" "$@" > /dev/null
+    sed -E 's/"([^",]*),([^"]*)"/\1;\2/g' "$base.raw" > "$base.csv"
+}
+
+# bench_draw_chains WORK SWEEPS: builds gradex-summary and summary_tool, then
+# four chains of SWEEPS sweeps of the gradex benchmark shape made by
+# bench/summary_tool.cpp in WORK/chain0..3 (WORK made afresh); sets tool,
+# summary and chains.
+bench_draw_chains() {
+    local c
+    bench_build_tree gradex-summary summary_tool
+    tool="$bench_build/bench/summary_tool"
+    summary="$bench_build/summary/gradex-summary"
+    rm -rf "$1"
+    mkdir -p "$1"
+    for c in 0 1 2 3; do
+        "$tool" make "$1/chain$c" "$2" $((c + 1)) &
+    done
+    wait
+    chains=("$1"/chain0 "$1"/chain1 "$1"/chain2 "$1"/chain3)
 }
 
 bench_finish() {

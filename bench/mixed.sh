@@ -15,14 +15,7 @@
 bench_name=mixed.sh
 source "$(dirname "$0")/common.sh"
 
-bench_build_tree gradex-mc gradex-sim
-bench_build_reference gradex-mc gradex-sim
-cur="$bench_build/mixed/gradex-mc"
-ref="$bench_ref_build/mixed/gradex-mc"
-sim="$bench_ref_build/tools/gradex-sim"  # the reference's simulator: the sets never change
-work="$bench_root/scratch/bench-mixed"
-rm -rf "$work"
-mkdir -p "$work"
+bench_setup gradex-mc mixed
 
 # make_set NAME SWEEPS EXAMINEES SEED
 make_set() {
@@ -45,15 +38,6 @@ bench_scaling "large" "$work/large" linout "$cur" "$n"
 bench_memory "benchmark" "$work/benchmark" linout "$ref" "$cur"
 bench_memory "large" "$work/large" linout "$ref" "$cur"
 
-r=$(bench_prepare "$work/large" linout read)
-bench_zero=1 bench_run "$r" "$cur" > /dev/null
-t_ref=() t_cur=()
-for ((p = 0; p < bench_pairs; ++p)); do
-    t_ref+=("$(bench_zero=1 bench_run "$r" "$ref")")
-    t_cur+=("$(bench_zero=1 bench_run "$r" "$cur")")
-done
-bytes=$(($(stat -L -c %s "$work/large/cr.txt") + $(stat -L -c %s "$work/large/s1MCQRX.txt")))
-awk -v s="$bytes" -v a="$(printf '%s\n' "${t_ref[@]}" | bench_median)" -v b="$(printf '%s\n' "${t_cur[@]}" | bench_median)" \
-    -v ref="$bench_ref" 'BEGIN { printf "reading the large set (%.1f MB) with set-up, 0 sweeps: %s %.3f s (%.0f MB/s), this tree %.3f s (%.0f MB/s)\n",
-        s / 1e6, ref, a * 1e-9, s / (a * 1e-3), b * 1e-9, s / (b * 1e-3) }'
+bench_reading "the large set" "$work/large" linout "$ref" "$cur" \
+    $(($(stat -L -c %s "$work/large/cr.txt") + $(stat -L -c %s "$work/large/s1MCQRX.txt")))
 bench_finish

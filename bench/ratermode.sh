@@ -17,14 +17,7 @@
 bench_name=ratermode.sh
 source "$(dirname "$0")/common.sh"
 
-bench_build_tree gradex gradex-sim
-bench_build_reference gradex gradex-sim
-cur="$bench_build/ratermode/gradex"
-ref="$bench_ref_build/ratermode/gradex"
-sim="$bench_ref_build/tools/gradex-sim"  # the reference's simulator: the sets never change
-work="$bench_root/scratch/bench-ratermode"
-rm -rf "$work"
-mkdir -p "$work"
+bench_setup gradex ratermode
 
 # make_set NAME SWEEPS SIM-OPTION...
 make_set() {
@@ -77,15 +70,5 @@ bench_memory "large" "$work/large" outputr "$ref" "$cur"
 
 # Reading: the same command with 0 sweeps.
 make_set read 1 --examinees 32000 --items 10 --categories 5 --raters 20 --raters-per-answer 2 --modes 2 --seed 15
-r=$(bench_prepare "$work/read" outputr read)
-bench_zero=1 bench_run "$r" "$cur" > /dev/null
-t_ref=() t_cur=()
-for ((p = 0; p < bench_pairs; ++p)); do
-    t_ref+=("$(bench_zero=1 bench_run "$r" "$ref")")
-    t_cur+=("$(bench_zero=1 bench_run "$r" "$cur")")
-done
-bytes=$(stat -L -c %s "$work/read/data.txt")
-awk -v s="$bytes" -v a="$(printf '%s\n' "${t_ref[@]}" | bench_median)" -v b="$(printf '%s\n' "${t_cur[@]}" | bench_median)" \
-    -v ref="$bench_ref" 'BEGIN { printf "reading 32000x10x20 (%.1f MB) with set-up, 0 sweeps: %s %.3f s (%.0f MB/s), this tree %.3f s (%.0f MB/s)\n",
-        s / 1e6, ref, a * 1e-9, s / (a * 1e-3), b * 1e-9, s / (b * 1e-3) }'
+bench_reading 32000x10x20 "$work/read" outputr "$ref" "$cur" "$(stat -L -c %s "$work/read/data.txt")"
 bench_finish

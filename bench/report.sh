@@ -12,17 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sweeps=${1:-100000}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build --target gradex-summary summary_tool -j 6 > /dev/null
-tool=build/bench/summary_tool
-summary=build/summary/gradex-summary
+bench_name=report.sh
+source bench/common.sh
 work=scratch/bench-report
-rm -rf "$work"
-mkdir -p "$work"
-for c in 0 1 2 3; do
-  "$tool" make "$work/chain$c" "$sweeps" $((c + 1)) &
-done
-wait
+bench_draw_chains "$work" "$sweeps"
 # Every examinee's score, as the estimators' --scores writes it.
 python3 - "$work" "$sweeps" <<'PY'
 import random, sys
@@ -34,23 +27,20 @@ for c in range(4):
         for e in range(2000):
             f.write("%d %.10g %.10g %d\n" % (e, r.gauss(0, 1), 0.3 + 0.1 * r.random(), sweeps // 2))
 PY
-chains=("$work"/chain0 "$work"/chain1 "$work"/chain2 "$work"/chain3)
 page=$work/report.html
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 times=$(for i in 1 2 3; do
   a=$(/usr/bin/time -f "%e" "$summary" "${chains[@]}" 2>&1 > /dev/null | tail -n 1)
   b=$(/usr/bin/time -f "%e" "$summary" --html "$page" "${chains[@]}" 2>&1 > /dev/null | tail -n 1)
   echo "$a $b"
 done)
-plain=$(echo "$times" | cut -d' ' -f1 | median)
-with=$(echo "$times" | cut -d' ' -f2 | median)
-extra=$(echo "$times" | awk '{ print $2 - $1 }' | median)
+plain=$(echo "$times" | cut -d' ' -f1 | bench_median)
+with=$(echo "$times" | cut -d' ' -f2 | bench_median)
+extra=$(echo "$times" | awk '{ print $2 - $1 }' | bench_median)
 bytes=$(wc -c < "$page")
 loads=$(for i in 1 2 3; do python3 tests/report/browser_check.py --timing "$page" | grep "load event"; done)
-load=$(echo "$loads" | sed 's/.*load event \([0-9.]*\) s.*/\1/' | median)
-paint=$(echo "$loads" | sed 's/.*painted \([0-9.]*\) s.*/\1/' | median)
+load=$(echo "$loads" | sed 's/.*load event \([0-9.]*\) s.*/\1/' | bench_median)
+paint=$(echo "$loads" | sed 's/.*painted \([0-9.]*\) s.*/\1/' | bench_median)
 echo "run report: 4 chains x $sweeps sweeps, 89 parameters, 2000 examinees"
 awk -v b="$bytes" 'BEGIN { printf "page size: %.2f MB (target < 5 MB)\n", b / 1e6 }'
 echo "summary: $plain s without --html, $with s with it; --html adds $extra s (median of the pairs' differences)"

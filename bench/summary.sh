@@ -11,25 +11,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sweeps=${1:-100000}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build --target gradex-summary summary_tool -j 6 > /dev/null
-tool=build/bench/summary_tool
-summary=build/summary/gradex-summary
+bench_name=summary.sh
+source bench/common.sh
 work=scratch/bench-summary
-rm -rf "$work"
-mkdir -p "$work"
-for c in 0 1 2 3; do
-  "$tool" make "$work/chain$c" "$sweeps" $((c + 1)) &
-done
-wait
-chains=("$work"/chain0 "$work"/chain1 "$work"/chain2 "$work"/chain3)
+bench_draw_chains "$work" "$sweeps"
 threads=$(( $(nproc) < 8 ? $(nproc) : 8 ))
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 read_speed() {
   local t
-  t=$(for i in 1 2 3; do "$tool" read "$1" "${chains[@]}" | cut -d' ' -f1; done | median)
+  t=$(for i in 1 2 3; do "$tool" read "$1" "${chains[@]}" | cut -d' ' -f1; done | bench_median)
   local bytes
   bytes=$("$tool" read "$1" "${chains[@]}" | cut -d' ' -f2)
   awk -v t="$t" -v b="$bytes" -v n="$1" \
@@ -42,8 +32,8 @@ whole() {
     /usr/bin/time -f "%e %M" "$summary" --threads "$1" "${chains[@]}" 2>&1 > /dev/null | tail -n 1
   done)
   local t rss
-  t=$(echo "$runs" | cut -d' ' -f1 | median)
-  rss=$(echo "$runs" | cut -d' ' -f2 | median)
+  t=$(echo "$runs" | cut -d' ' -f1 | bench_median)
+  rss=$(echo "$runs" | cut -d' ' -f2 | bench_median)
   awk -v t="$t" -v r="$rss" -v n="$1" \
     'BEGIN { printf "whole summary, %d thread(s): %.2f s, resident peak %.0f MB\n", n, t, r / 1024 }'
 }
