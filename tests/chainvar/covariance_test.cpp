@@ -34,7 +34,7 @@ std::vector<double> scaled(std::vector<double> m, double divisor) {
     return m;
 }
 
-TEST(chainvar_covariance, GridAndWeightsAreTwiceTheTrapezoidWeights) {
+TEST(ChainvarCovariance, GridAndWeightsAreTwiceTheTrapezoidWeights) {
     struct Case {
         int ngrid;
         std::vector<double> t, q;
@@ -66,20 +66,20 @@ TEST(chainvar_covariance, GridAndWeightsAreTwiceTheTrapezoidWeights) {
 //   point 2:  1  1  1  1
 // and every expected entry below is worked by hand from these draws,
 // leaving out draw 0.
-class chainvar_lag_matrices : public ::testing::Test {
+class ChainvarLagMatrices : public ::testing::Test {
 protected:
     Chains chains = make_chains({{1, 3, 1, 3}, {0, 0, 2, 2}, {5, 5, 5, 5}}, {2, 1, 4});
     void SetUp() override { centre_draws(chains); }
 };
 
-TEST_F(chainvar_lag_matrices, CentreOnTheMeansAsRead) {
+TEST_F(ChainvarLagMatrices, CentreOnTheMeansAsRead) {
     const double expected[3][4] = {{-1, 1, -1, 1}, {-1, -1, 1, 1}, {1, 1, 1, 1}};
     for (int i = 0; i < 3; ++i)
         for (int s = 0; s < 4; ++s)
             EXPECT_EQ(chains.draw(i, s), expected[i][s]) << "point " << i << ", draw " << s;
 }
 
-TEST_F(chainvar_lag_matrices, EachLagSumsFromTheDrawAfterItAndDividesByN) {
+TEST_F(ChainvarLagMatrices, EachLagSumsFromTheDrawAfterItAndDividesByN) {
     struct Case {
         long lag;
         std::vector<double> times_n;  // N * Gamma_l, row-major
@@ -99,7 +99,7 @@ TEST_F(chainvar_lag_matrices, EachLagSumsFromTheDrawAfterItAndDividesByN) {
     }
 }
 
-TEST_F(chainvar_lag_matrices, BartlettWeightsBothOrientationsAndDivideByNAgain) {
+TEST_F(ChainvarLagMatrices, BartlettWeightsBothOrientationsAndDivideByNAgain) {
     LagMatrices gamma = make_lag_matrices(3, 1);
     lag_matrix(chains, 0, gamma.lag(0));
     lag_matrix(chains, 1, gamma.lag(1));
@@ -110,7 +110,7 @@ TEST_F(chainvar_lag_matrices, BartlettWeightsBothOrientationsAndDivideByNAgain) 
     EXPECT_EQ(weighted_variance(cov, quadrature_weights(grid_points(3))), 7 / 16.0);
 }
 
-TEST_F(chainvar_lag_matrices, LagsAtAndBeyondTheChainLengthOnlyChangeTheWeights) {
+TEST_F(ChainvarLagMatrices, LagsAtAndBeyondTheChainLengthOnlyChangeTheWeights) {
     // q' (N Gamma_0) q = 5, q' N (Gamma_1 + Gamma_1') q = 4 and lag 2 adds 0,
     // so V = (5 + 4 w_1) / 16 with w_1 = 1 - 1 / (L + 1).
     const std::vector<double> q = quadrature_weights(grid_points(3));
@@ -124,7 +124,7 @@ TEST_F(chainvar_lag_matrices, LagsAtAndBeyondTheChainLengthOnlyChangeTheWeights)
     }
 }
 
-TEST(chainvar_covariance, IdenticalCentredChainsEnterWithBothWeights) {
+TEST(ChainvarCovariance, IdenticalCentredChainsEnterWithBothWeights) {
     // The second chain is the first shifted by 3, with its mean shifted too:
     // after centring the two are identical, every entry of S is the same and
     // V = (q_0 + q_1)^2 S_00 = 4 S_00.
@@ -173,7 +173,7 @@ double ar1_autocovariance(double rho, int k) { return std::pow(rho, k) / (1 - rh
 // weighted sum of the chain means is 2 f_bar + e0_bar + e1_bar, so its
 // autocovariance at lag k is c_k = 4 gf_k + 2 ge_k, and the cross-covariance
 // through f carries most of the variance.
-TEST(chainvar_known_truth, SimulatedAr1ChainsRecoverTheVarianceOfTheWeightedSum) {
+TEST(ChainvarKnownTruth, SimulatedAr1ChainsRecoverTheVarianceOfTheWeightedSum) {
     const int n = 400000;
     const long lag = 60;  // about 7 tau of the slow component, small against N
     const double rho_f = 0.8, rho_e = 0.5;

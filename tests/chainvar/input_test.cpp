@@ -14,7 +14,7 @@ using namespace hrm;
 
 namespace {
 
-TEST(chainvar_lag, TypedLagIsReadLikeFormattedStreamInput) {
+TEST(ChainvarLag, TypedLagIsReadLikeFormattedStreamInput) {
     struct Case {
         const char* text;
         bool ok;
@@ -48,7 +48,7 @@ struct MemoryFile {
     ~MemoryFile() { close_in(in); }
 };
 
-TEST(chainvar_read, ReadsPointByPointAndStopsAfterTheLastMean) {
+TEST(ChainvarRead, ReadsPointByPointAndStopsAfterTheLastMean) {
     MemoryFile m("2 3\n1 2 3 2\n4 5\n6 5.5 trailing words are never read");
     Chains c;
     const ReadResult r = read_chains(m.in, 0, 1e9, c);
@@ -64,7 +64,7 @@ TEST(chainvar_read, ReadsPointByPointAndStopsAfterTheLastMean) {
     EXPECT_EQ(m.in.tokens, 10);
 }
 
-TEST(chainvar_read, RefusesRunsThatDoNotFitInMemoryBeforeReadingDraws) {
+TEST(ChainvarRead, RefusesRunsThatDoNotFitInMemoryBeforeReadingDraws) {
     // G = 4, N = 100, lag 9: 400 draws and 11 matrices of 16 doubles.
     EXPECT_EQ(run_memory_bytes(4, 100, 9), 8.0 * (400 + 11 * 16));
     // Sizes far beyond any machine stay finite and ordered.

@@ -67,7 +67,7 @@ void expect_run_time_line(const std::string& line) {
     EXPECT_EQ(*rest, '\0') << line;
 }
 
-TEST(chainvar_run, TwoPointsAtLagZeroGiveTheWorkedVariance) {
+TEST(ChainvarRun, TwoPointsAtLagZeroGiveTheWorkedVariance) {
     Folder run(kTwoPoints);
     const RunResult r = run({"0"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -92,7 +92,7 @@ TEST(chainvar_run, TwoPointsAtLagZeroGiveTheWorkedVariance) {
     EXPECT_EQ(read_file(run.output() / "var.out"), "");
 }
 
-TEST(chainvar_run, ThreePointsAtLagOneLineByLine) {
+TEST(ChainvarRun, ThreePointsAtLagOneLineByLine) {
     Folder run(kThreePoints);
     const RunResult r = run({"1"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -106,7 +106,7 @@ TEST(chainvar_run, ThreePointsAtLagOneLineByLine) {
     expect_run_time_line(log[4]);
 }
 
-TEST(chainvar_run, LagsAtOrBeyondTheChainLengthAreListedAndAddNothing) {
+TEST(ChainvarRun, LagsAtOrBeyondTheChainLengthAreListedAndAddNothing) {
     // N = 4: lags 3 and up have no products; only w_1 changes with the lag.
     struct Case {
         const char* lag;
@@ -133,7 +133,7 @@ TEST(chainvar_run, LagsAtOrBeyondTheChainLengthAreListedAndAddNothing) {
     }
 }
 
-TEST(chainvar_run, NegativeWeightedSumGivesANotANumberStandardError) {
+TEST(ChainvarRun, NegativeWeightedSumGivesANotANumberStandardError) {
     // The centred chains are exact opposites (-0.73 0.69 0.53 and 0.73
     // -0.69 -0.53 up to rounding), so the weighted sum is 0 in exact
     // arithmetic; rounding leaves it just below 0 and its square root is not
@@ -151,7 +151,7 @@ TEST(chainvar_run, NegativeWeightedSumGivesANotANumberStandardError) {
     EXPECT_EQ(log[3], "s.e. of m(x) estimate:  " + nan_text.str());
 }
 
-TEST(chainvar_run, LagFromTheArgumentFollowsStrtol) {
+TEST(ChainvarRun, LagFromTheArgumentFollowsStrtol) {
     struct Case {
         std::vector<std::string> args;
         int nlag;
@@ -176,7 +176,7 @@ TEST(chainvar_run, LagFromTheArgumentFollowsStrtol) {
     EXPECT_EQ(run({"abc"}).out, results("0.3125", "0.559017"));  // lag 0: 5/16
 }
 
-TEST(chainvar_run, LagFromStandardInputAfterThePrompt) {
+TEST(ChainvarRun, LagFromStandardInputAfterThePrompt) {
     struct Case {
         const char* input;
         int nlag;
@@ -223,7 +223,7 @@ void expect_refused(const Refusal& c, const fs::path& out_dir, const RunResult& 
         EXPECT_EQ(read_file(out_dir / name), kEarlier) << name;
 }
 
-TEST(chainvar_refused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
+TEST(ChainvarRefused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
     const Refusal cases[] = {
         {"negative lag", kThreePoints, {"-1"}, "", 2, "lag (argument 1): -1 is below 0"},
         {"negative typed lag", kThreePoints, {}, "-3\n", 2, "lag (standard input): -3 is below 0"},
@@ -325,7 +325,7 @@ TEST(chainvar_refused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
     }
 }
 
-TEST(chainvar_refused, MissingOrUnreadableInput) {
+TEST(ChainvarRefused, MissingOrUnreadableInput) {
     {
         ScratchDir dir;  // no output directory at all
         const RunResult r = run_program(dir.path, {CHAINVAR_BIN, "0"});
@@ -352,7 +352,7 @@ TEST(chainvar_refused, MissingOrUnreadableInput) {
     }
 }
 
-TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
+TEST(ChainvarRefused, OutputThatCannotBeCreatedOrWritten) {
     {
         // logvar.out is a directory: every output is checked before any is
         // emptied, so tmp.out, created first, and var.out keep their contents.
@@ -390,7 +390,7 @@ TEST(chainvar_refused, OutputThatCannotBeCreatedOrWritten) {
 // closed standard output fail as a write (status 6) instead of landing in
 // output/tmp.out, and a message meant for a closed standard error lands in
 // no output file.
-TEST(chainvar_refused, ClosedStandardStreams) {
+TEST(ChainvarRefused, ClosedStandardStreams) {
     struct Case {
         const char* name;
         const char* command;  // after the program's path
@@ -426,7 +426,7 @@ TEST(chainvar_refused, ClosedStandardStreams) {
 // Under an address-space limit of 1 GiB, lag matrices beyond it are refused
 // from their size before any output is emptied, and the process stays
 // small: the limit counts, not the machine's physical memory.
-TEST(chainvar_refused, LagMatricesBeyondTheAddressSpaceLimit) {
+TEST(ChainvarRefused, LagMatricesBeyondTheAddressSpaceLimit) {
 #ifdef GRADEX_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory does not fit under ulimit -v";
 #endif
@@ -456,7 +456,7 @@ TEST(chainvar_refused, LagMatricesBeyondTheAddressSpaceLimit) {
 
 // Chains or a typed lag that never end (/dev/zero) are refused at their
 // first word, within a small part of a 1 GiB address space.
-TEST(chainvar_refused, EndlessInputIsRefusedAtOnce) {
+TEST(ChainvarRefused, EndlessInputIsRefusedAtOnce) {
     std::string shown;
     for (int i = 0; i < 40; ++i)
         shown += "\\x00";
@@ -501,7 +501,7 @@ TEST(chainvar_refused, EndlessInputIsRefusedAtOnce) {
 #endif
 }
 
-TEST(chainvar_run, HelpAndVersionTouchNothing) {
+TEST(ChainvarRun, HelpAndVersionTouchNothing) {
     Folder run(kTwoPoints);
     const RunResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -49,7 +49,7 @@ RunResult run(const Program& p, const std::vector<std::string>& args) {
     return run_program(dir.path, argv);
 }
 
-TEST(cli_one_voice, HelpAndVersionAnswerWhateverFollowsThem) {
+TEST(CliOneVoice, HelpAndVersionAnswerWhateverFollowsThem) {
     const std::vector<std::vector<std::string>> help{{"--help"}, {"--help", "extra", "words"}, {"-h"}};
     const std::vector<std::vector<std::string>> version{{"--version"}, {"--version", "extra"}};
     for (const Program& p : programs()) {
@@ -69,7 +69,7 @@ TEST(cli_one_voice, HelpAndVersionAnswerWhateverFollowsThem) {
     }
 }
 
-TEST(cli_one_voice, UnknownOptionOrValueBelowItsLeastIsOneLineWithStatus2) {
+TEST(CliOneVoice, UnknownOptionOrValueBelowItsLeastIsOneLineWithStatus2) {
     for (const Program& p : programs()) {
         SCOPED_TRACE(p.name);
         const std::string name = p.name;
@@ -84,7 +84,7 @@ TEST(cli_one_voice, UnknownOptionOrValueBelowItsLeastIsOneLineWithStatus2) {
     }
 }
 
-TEST(cli_one_voice, EstimatorsEndTheirOptionsWithALoneDoubleDash) {
+TEST(CliOneVoice, EstimatorsEndTheirOptionsWithALoneDoubleDash) {
     for (const Program& p : programs()) {
         const std::string name = p.name;
         if (name != "gradex" && name != "gradex-mc")

@@ -94,7 +94,7 @@ SimOptions parsed(std::vector<const char*> args) {
 
 }  // namespace
 
-TEST(sim_random, stream_repeats_for_a_seed_and_differs_between_seeds) {
+TEST(SimRandom, stream_repeats_for_a_seed_and_differs_between_seeds) {
     RandomStream a(5), b(5), c(6);
     int same_as_c = 0;
     for (int i = 0; i < 100; ++i) {
@@ -112,7 +112,7 @@ TEST(sim_random, stream_repeats_for_a_seed_and_differs_between_seeds) {
 
 // Dvoretzky-Kiefer-Wolfowitz: P(sup |F_n - F| > eps) <= 2 exp(-2 n eps^2),
 // which is 2e-7 for n = 20000 and eps = 0.02.
-TEST(sim_random, uniform_and_normal_follow_their_distributions) {
+TEST(SimRandom, uniform_and_normal_follow_their_distributions) {
     const int n = 20000;
     const double eps = 0.02;
     RandomStream rs(11);
@@ -133,7 +133,7 @@ TEST(sim_random, uniform_and_normal_follow_their_distributions) {
     EXPECT_LT(dz, eps);
 }
 
-TEST(sim_random, discrete_and_below_cover_their_ranges_with_the_right_frequencies) {
+TEST(SimRandom, discrete_and_below_cover_their_ranges_with_the_right_frequencies) {
     RandomStream rs(3);
     const std::vector<double> p{0.1, 0.0, 0.6, 0.3};
     std::vector<double> seen(4, 0.0), expected(4);
@@ -153,7 +153,7 @@ TEST(sim_random, discrete_and_below_cover_their_ranges_with_the_right_frequencie
     EXPECT_LT(below_stat, chi_square_bound(df));
 }
 
-TEST(sim_kernel, matches_its_definition_and_survives_narrow_spreads) {
+TEST(SimKernel, matches_its_definition_and_survives_narrow_spreads) {
     struct Case {
         int ncat, ideal;
         double shift, spread;
@@ -177,7 +177,7 @@ TEST(sim_kernel, matches_its_definition_and_survives_narrow_spreads) {
     EXPECT_EQ(p, (std::vector<double>{0.0, 0.0, 0.0, 1.0}));
 }
 
-TEST(sim_dense, inverse_and_factor_of_a_known_matrix) {
+TEST(SimDense, inverse_and_factor_of_a_known_matrix) {
     // a = l l' with l = [[2,0,0],[1,3,0],[-1,2,1]].
     const std::vector<double> a{4, 2, -2, 2, 10, 5, -2, 5, 6};
     std::vector<double> l;
@@ -199,7 +199,7 @@ TEST(sim_dense, inverse_and_factor_of_a_known_matrix) {
     EXPECT_FALSE(cholesky_lower(xtx, 3, l));
 }
 
-TEST(sim_options, defaults_lists_and_value_forms) {
+TEST(SimOptions, defaults_lists_and_value_forms) {
     const SimOptions d = parsed({"rater", "--out", "d"});
     EXPECT_EQ(d.kind, SetKind::rater);
     EXPECT_EQ(d.examinees, 500);
@@ -230,7 +230,7 @@ TEST(sim_options, defaults_lists_and_value_forms) {
 // pooled over answers, follows the kernel of the scoring rater and its mode.
 // The expected count of each difference d is the sum over scored answers of
 // P(ideal + d), computed from the kernel's definition.
-TEST(sim_rater_set, scores_follow_the_rating_kernel) {
+TEST(SimRaterSet, scores_follow_the_rating_kernel) {
     SimOptions o = parsed({"rater", "--out", "d", "--examinees", "6000", "--items", "2", "--categories", "6,3",
                            "--raters", "8", "--raters-per-answer", "1", "--modes", "2", "--seed", "4"});
     RandomStream rs(o.seed);
@@ -267,7 +267,7 @@ TEST(sim_rater_set, scores_follow_the_rating_kernel) {
     EXPECT_LT(ideal_stat, chi_square_bound(df)) << "ideal ratings against the partial credit model";
 }
 
-TEST(sim_mixed_set, scores_follow_the_rating_kernel_and_answers_the_items) {
+TEST(SimMixedSet, scores_follow_the_rating_kernel_and_answers_the_items) {
     SimOptions o = parsed({"mixed", "--out", "d", "--examinees", "6000", "--items", "1", "--categories", "5",
                            "--raters", "4", "--raters-per-answer", "1", "--covariates", "1", "--mc-items", "2",
                            "--mc-missing", "0.3", "--seed", "8"});
@@ -309,7 +309,7 @@ TEST(sim_mixed_set, scores_follow_the_rating_kernel_and_answers_the_items) {
 
 // Every mode is used by some (item, rater) pair when there are enough
 // pairs; with fewer pairs than modes the pairs get distinct modes.
-TEST(sim_rater_set, pair_modes_use_every_mode) {
+TEST(SimRaterSet, pair_modes_use_every_mode) {
     struct Case {
         const char* items;
         const char* raters;

@@ -60,7 +60,7 @@ const RaterCase kRaterCases[] = {
 
 }  // namespace
 
-TEST(sim_rater, data_file_holds_scores_and_one_mode_per_item_and_rater) {
+TEST(SimRater, data_file_holds_scores_and_one_mode_per_item_and_rater) {
     for (const RaterCase& c : kRaterCases) {
         SCOPED_TRACE(c.command);
         ScratchDir dir;
@@ -104,7 +104,7 @@ TEST(sim_rater, data_file_holds_scores_and_one_mode_per_item_and_rater) {
     }
 }
 
-TEST(sim_rater, truth_keeps_the_estimator_constraints) {
+TEST(SimRater, truth_keeps_the_estimator_constraints) {
     for (const RaterCase& c : kRaterCases) {
         SCOPED_TRACE(c.command);
         ScratchDir dir;
@@ -175,7 +175,7 @@ const MixedCase kMixedCases[] = {
 
 }  // namespace
 
-TEST(sim_mixed, files_hold_ratings_answers_and_design) {
+TEST(SimMixed, files_hold_ratings_answers_and_design) {
     for (const MixedCase& c : kMixedCases) {
         SCOPED_TRACE(c.command);
         ScratchDir dir;
@@ -233,7 +233,7 @@ TEST(sim_mixed, files_hold_ratings_answers_and_design) {
     }
 }
 
-TEST(sim_mixed, truth_lists_every_parameter) {
+TEST(SimMixed, truth_lists_every_parameter) {
     for (const MixedCase& c : kMixedCases) {
         SCOPED_TRACE(c.command);
         ScratchDir dir;
@@ -267,7 +267,7 @@ TEST(sim_mixed, truth_lists_every_parameter) {
 
 // The derived files are X'X of the design, its inverse, and the lower
 // Cholesky factor of the inverse, all at full precision.
-TEST(sim_mixed, design_matrices_are_consistent) {
+TEST(SimMixed, design_matrices_are_consistent) {
     const std::pair<int, int> designs[] = {{10, 2}, {3, 1}, {8, 0}, {12, 10}, {40, 6}};
     for (const auto& [nrater, ncov] : designs) {
         SCOPED_TRACE("raters " + std::to_string(nrater) + ", covariates " + std::to_string(ncov));
@@ -315,7 +315,7 @@ TEST(sim_mixed, design_matrices_are_consistent) {
     }
 }
 
-TEST(sim_program, same_seed_gives_identical_files_and_another_seed_differs) {
+TEST(SimProgram, same_seed_gives_identical_files_and_another_seed_differs) {
     for (const char* kind : {"rater", "mixed"}) {
         SCOPED_TRACE(kind);
         ScratchDir dir;
@@ -344,7 +344,7 @@ TEST(sim_program, same_seed_gives_identical_files_and_another_seed_differs) {
 
 // Refused values: one line on standard error naming the problem, status 2,
 // and no output folder or file is made or touched.
-TEST(sim_program, refuses_options_that_would_make_an_invalid_set) {
+TEST(SimProgram, refuses_options_that_would_make_an_invalid_set) {
     struct Refusal {
         std::vector<std::string> args;
         std::string says;
@@ -405,7 +405,7 @@ TEST(sim_program, refuses_options_that_would_make_an_invalid_set) {
     EXPECT_EQ(read_file(dir.path / "set/data.txt"), "earlier run\n");
 }
 
-TEST(sim_program, output_folder_is_created_but_not_its_parents) {
+TEST(SimProgram, output_folder_is_created_but_not_its_parents) {
     ScratchDir dir;
     EXPECT_EQ(run_sim(dir.path, {"rater", "--out", "new", "--examinees", "3"}).status, 0);
     EXPECT_TRUE(fs::exists(dir.path / "new/data.txt"));
@@ -419,7 +419,7 @@ TEST(sim_program, output_folder_is_created_but_not_its_parents) {
 
 // An output file that cannot be created stops the run before any file of
 // the earlier set is rewritten, whichever file it is.
-TEST(sim_program, an_output_that_cannot_be_created_leaves_the_earlier_set_whole) {
+TEST(SimProgram, an_output_that_cannot_be_created_leaves_the_earlier_set_whole) {
     const std::vector<std::string> rater_files = {"data.txt", "truth.txt", "command.txt"};
     const std::vector<std::string> mixed_files = {"cr.txt",      "s1MCQRX.txt",   "s1designfull.txt",
                                                   "s1dXTX.txt",  "s1dXTXI.txt",   "s1dCDXTXI.txt",
@@ -456,7 +456,7 @@ TEST(sim_program, an_output_that_cannot_be_created_leaves_the_earlier_set_whole)
 
 // A closed standard output is a failed write, not an output file: the set
 // is written as always and the run says that the command line was lost.
-TEST(sim_program, closed_standard_output_is_a_failed_write) {
+TEST(SimProgram, closed_standard_output_is_a_failed_write) {
     ScratchDir dir;
     ASSERT_EQ(run_sim(dir.path, {"rater", "--out", "open", "--examinees", "20"}).status, 0);
     const RunResult r = run_program(
@@ -467,7 +467,7 @@ TEST(sim_program, closed_standard_output_is_a_failed_write) {
         EXPECT_EQ(read_file(dir.path / "closed" / f), read_file(dir.path / "open" / f)) << f;
 }
 
-TEST(sim_program, help_version_and_usage) {
+TEST(SimProgram, help_version_and_usage) {
     ScratchDir dir;
     const RunResult help = run_sim(dir.path, {"--help"});
     EXPECT_EQ(help.status, 0);

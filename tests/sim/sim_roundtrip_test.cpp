@@ -52,7 +52,7 @@ void round_trips(const char* kind, const std::vector<std::vector<std::string>>& 
 }  // namespace
 
 #ifdef GRADEX_BIN
-TEST(sim_roundtrip, rater_sets_run_in_gradex) {
+TEST(SimRoundtrip, rater_sets_run_in_gradex) {
     round_trips("rater",
                 {{},
                  {"--categories", "2"},
@@ -66,7 +66,7 @@ TEST(sim_roundtrip, rater_sets_run_in_gradex) {
 #endif
 
 #ifdef GRADEX_MC_BIN
-TEST(sim_roundtrip, mixed_sets_run_in_gradex_mc) {
+TEST(SimRoundtrip, mixed_sets_run_in_gradex_mc) {
     round_trips("mixed",
                 {{},
                  {"--mc-items", "0"},

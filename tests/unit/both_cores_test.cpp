@@ -20,7 +20,7 @@ std::vector<char*> argv_of(std::vector<std::string>& words) {
 
 }  // namespace
 
-TEST(lib_both_cores, EachEstimatorReadsItsOwnCommandLine) {
+TEST(BothCores, EachEstimatorReadsItsOwnCommandLine) {
     std::vector<std::string> rm{"gradex", "data.txt", "450", "2", "4", "5", "10", "2", "6"};
     std::vector<char*> rm_argv = argv_of(rm);
     const ratermode::RunSize a = ratermode::parse_command_line(static_cast<int>(rm.size()), rm_argv.data());

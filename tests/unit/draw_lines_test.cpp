@@ -10,7 +10,7 @@ using namespace hrm;
 
 namespace {
 
-TEST(lib_draw_lines, EachLineHasItsBytes) {
+TEST(DrawLines, EachLineHasItsBytes) {
     ScratchDir dir;
     const std::string path = (dir.path / "out").string();
     OutFile out;
@@ -31,7 +31,7 @@ TEST(lib_draw_lines, EachLineHasItsBytes) {
     EXPECT_EQ(read_file(path), "0.25\t-0.333333\t2\t\n0.5\t1.5 -2e-07 \n0.3 0.1\n\n10\n20\n");
 }
 
-TEST(lib_draw_lines, LogStartsAndEndsWithTheCalendarTime) {
+TEST(DrawLines, LogStartsAndEndsWithTheCalendarTime) {
     ScratchDir dir;
     const std::string path = (dir.path / "log").string();
     OutFile log;

@@ -34,7 +34,7 @@ struct LatentCase {
     }
 };
 
-TEST(lib_latent_rating, TwoCategoryItemWithOneRatingFollowsTheWorkedCase) {
+TEST(LatentRating, TwoCategoryItemWithOneRatingFollowsTheWorkedCase) {
     // One rater rates x, the others not: RS(0) = RS(1) = 1 + exp(-1/2) and
     // W(c) = P[c] exp(-(x - c)^2 / 2) / RS. Kernels 4 wide: 2 columns count.
     const double theta = 0.4;
@@ -67,7 +67,7 @@ TEST(lib_latent_rating, TwoCategoryItemWithOneRatingFollowsTheWorkedCase) {
     }
 }
 
-TEST(lib_latent_rating, EachRaterNormalisesOverTheItemsOwnCategories) {
+TEST(LatentRating, EachRaterNormalisesOverTheItemsOwnCategories) {
     // Kernels 5 wide, an item of 3 categories; rater 1 did not rate (3) and
     // rater 3 gave a value beyond the missing code, which also counts as missing.
     LatentCase s(5, 4, 3);
@@ -97,7 +97,7 @@ TEST(lib_latent_rating, EachRaterNormalisesOverTheItemsOwnCategories) {
     EXPECT_EQ(s.work.cum[2], 1.0);
 }
 
-TEST(lib_latent_rating, UnratedAnswerFollowsThePartialCreditProbabilities) {
+TEST(LatentRating, UnratedAnswerFollowsThePartialCreditProbabilities) {
     LatentCase s(5, 9, 5);
     s.item.beta = 0.1;
     s.steps = {-0.5, 0.2, 0.1, 0.2};
@@ -123,7 +123,7 @@ TEST(lib_latent_rating, UnratedAnswerFollowsThePartialCreditProbabilities) {
     }
 }
 
-TEST(lib_latent_rating, AllWeightsZeroYieldsCategoryZeroAndOneCategoryItemsZeroToo) {
+TEST(LatentRating, AllWeightsZeroYieldsCategoryZeroAndOneCategoryItemsZeroToo) {
     // A kernel with nothing in the observed column: every weight is 0, the
     // cumulative posterior is not a number, and the draw stops at category 0.
     LatentCase s(4, 8, 4);

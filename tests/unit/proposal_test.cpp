@@ -10,7 +10,7 @@ using namespace hrm;
 
 namespace {
 
-TEST(lib_proposal, TermsAreAddedToTheRunningRatioFromTheLeft) {
+TEST(Proposal, TermsAreAddedToTheRunningRatioFromTheLeft) {
     const double cases[][4] = {{0.0, 1.0, 1.2, 10.0}, {-3.5, 0.7, 0.65, 9.0}, {12.25, 2.0, 1.9, 0.5}};
     for (const auto& c : cases) {
         const double r = c[0], cur = c[1], cand = c[2], var = c[3];
@@ -24,7 +24,7 @@ TEST(lib_proposal, TermsAreAddedToTheRunningRatioFromTheLeft) {
     }
 }
 
-TEST(lib_proposal, LogNormalWalkIsSymmetricOnTheLogScaleAndItsCorrectionCancels) {
+TEST(Proposal, LogNormalWalkIsSymmetricOnTheLogScaleAndItsCorrectionCancels) {
     EXPECT_EQ(log_normal_candidate(2.0, 0.1, 0.0), 2.0);
     EXPECT_DOUBLE_EQ(log_normal_candidate(log_normal_candidate(2.0, 0.1, 0.7), 0.1, -0.7), 2.0);
     // The Hastings densities' spread cancels in exact arithmetic: the

@@ -54,7 +54,7 @@ double direct(const Ratings& d, int j, const Mat<double>& cand, const Mat<double
     return sum;
 }
 
-TEST(lib_rater_likelihood, TabledDifferenceIsTheDirectSumBitForBit) {
+TEST(RaterLikelihood, TabledDifferenceIsTheDirectSumBitForBit) {
     Ratings d;
     const Mat<double> cur = d.kernel(0.2, 0.9, kNoMode), cand = d.kernel(-0.3, 1.3, kNoMode);
     LogKernelTables t = make_log_kernel_tables(5, d.ncat, 2, 1);
@@ -67,7 +67,7 @@ TEST(lib_rater_likelihood, TabledDifferenceIsTheDirectSumBitForBit) {
     EXPECT_NE(tabled, 0.25);
 }
 
-TEST(lib_rater_likelihood, TablesAreKeptPerKernelPairUntilCleared) {
+TEST(RaterLikelihood, TablesAreKeptPerKernelPairUntilCleared) {
     Ratings d;
     const Mat<double> cur0 = d.kernel(0.0, 1.0, kNoMode), cand0 = d.kernel(0.4, 0.8, kNoMode);
     Mat<double> cur1 = d.kernel(0.0, 1.0, {0.5, 1.2}), cand1 = d.kernel(0.4, 0.8, {0.5, 1.2});
@@ -82,7 +82,7 @@ TEST(lib_rater_likelihood, TablesAreKeptPerKernelPairUntilCleared) {
     EXPECT_EQ(add_rating_loglik_diff(0.0, d.column(1), 5, 1, cand1, cur1, t), direct(d, 1, cand1, cur1, 0.0));
 }
 
-TEST(lib_rater_likelihood, ColumnWithoutRatingsAddsNothing) {
+TEST(RaterLikelihood, ColumnWithoutRatingsAddsNothing) {
     Ratings d;
     for (int i = 0; i < d.nresp; ++i)
         d.ratings.elem[i * 2] = 3 + i % 2;

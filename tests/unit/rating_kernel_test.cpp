@@ -23,7 +23,7 @@ struct Kernel {
     }
 };
 
-TEST(lib_rating_kernel, StartingParametersGiveTheUnnormalisedNormalCurveAndTouchOnlyKColumns) {
+TEST(RatingKernel, StartingParametersGiveTheUnnormalisedNormalCurveAndTouchOnlyKColumns) {
     // A 5 x 5 matrix filled for K = 4: the fifth row and column stay untouched.
     Kernel t(5, -7.0);
     calc_trans(4, 0.0, 1.0, kNoMode, t.m);
@@ -38,7 +38,7 @@ TEST(lib_rating_kernel, StartingParametersGiveTheUnnormalisedNormalCurveAndTouch
         }
 }
 
-TEST(lib_rating_kernel, ShiftsAddAndSpreadsMultiply) {
+TEST(RatingKernel, ShiftsAddAndSpreadsMultiply) {
     // Rater shift 0.25 plus mode shift 0.75 puts the peak of row 0 on column 1;
     // spread 0.5 times factor 2 is spread 1.
     Kernel t(4), ref(4);
@@ -55,7 +55,7 @@ TEST(lib_rating_kernel, ShiftsAddAndSpreadsMultiply) {
     EXPECT_DOUBLE_EQ(w.at(1, 3), std::exp(-0.5 * 0.25));
 }
 
-TEST(lib_rating_kernel, UnderflowRewritesEveryRowInTheNormalisedForm) {
+TEST(RatingKernel, UnderflowRewritesEveryRowInTheNormalisedForm) {
     // Spread 0.01, total shift 0.5: every row underflows, and the fallback
     // splits each row between columns i and i+1.
     Kernel t(4, -1.0);
@@ -75,7 +75,7 @@ TEST(lib_rating_kernel, UnderflowRewritesEveryRowInTheNormalisedForm) {
     EXPECT_NEAR(u.at(0, 4), 1.0, 1e-12);
 }
 
-TEST(lib_rating_kernel, BothFormsGiveTheSameProbabilitiesOverAnItemsCategories) {
+TEST(RatingKernel, BothFormsGiveTheSameProbabilitiesOverAnItemsCategories) {
     const double cases[][4] = {{0.0, 1.0, 0.0, 1.0}, {0.4, 0.7, -0.2, 1.3}, {-1.1, 1.6, 0.3, 0.8}, {0.3, 0.8, 0, 1}};
     for (const auto& c : cases) {
         Kernel a(5), b(5);
@@ -88,7 +88,7 @@ TEST(lib_rating_kernel, BothFormsGiveTheSameProbabilitiesOverAnItemsCategories) 
     }
 }
 
-TEST(lib_rating_kernel, CopyTakesTheKernelsRowsAndColumns) {
+TEST(RatingKernel, CopyTakesTheKernelsRowsAndColumns) {
     Kernel from(4), to(5, -1.0);
     calc_trans(4, 0.2, 0.9, {0.1, 1.1}, from.m);
     copy_kernel(4, from.m, to.m);

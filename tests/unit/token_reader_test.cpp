@@ -11,7 +11,7 @@ using namespace hrm;
 
 namespace {
 
-TEST(lib_token_reader, EveryFailureIsOneLineNamingFileAndPlace) {
+TEST(TokenReader, EveryFailureIsOneLineNamingFileAndPlace) {
     ScratchDir dir;
     const std::string path = (dir.path / "in.txt").string();
     write_file(path, "7 x");
