@@ -14,6 +14,17 @@
 #include <sstream>
 #include <stdexcept>
 
+void exec_in(const std::filesystem::path& dir, const std::vector<std::string>& argv) {
+    if (chdir(dir.c_str()) != 0)
+        _exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,
                       const std::string& input) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -28,14 +39,7 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_in(dir, argv);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);

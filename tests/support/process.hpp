@@ -11,6 +11,11 @@ struct RunResult {
     std::string err;   // standard error
 };
 
+// In a forked child: runs argv[0] (a path) with the given arguments in
+// folder dir in place of the child; status 126 when dir cannot be entered,
+// 127 when the program cannot be run.
+[[noreturn]] void exec_in(const std::filesystem::path& dir, const std::vector<std::string>& argv);
+
 // Runs argv[0] (a path) with the given arguments in folder dir, feeding
 // input to its standard input, and waits for it.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,

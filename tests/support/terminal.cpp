@@ -54,14 +54,7 @@ Started start_program(const std::filesystem::path& dir, const std::vector<std::s
         close(null_in);
         close(out_pipe[0]);
         close(out_pipe[1]);
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_in(dir, argv);
     }
     close(out_pipe[1]);
     Started p;
