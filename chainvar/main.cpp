@@ -70,8 +70,7 @@ static void answer_help_or_version(int argc, char** argv) {
         std::exit(kExitOk);
     }
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0 && !arg_is(argv[1], "--auto-lag"))
-        fail(kProgram, kExitBadArgument,
-             std::string("unknown option ") + argv[1] + " (" + kProgram + " --help lists the options)");
+        refuse_unknown_option(kProgram, argv[1]);
 }
 
 // --auto-lag in front of the positional arguments; with it no LAG is read.

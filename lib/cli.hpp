@@ -2,6 +2,7 @@
 // one-line error messages, integer arguments.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -30,6 +31,17 @@ int arg_int(const char* s);
 // program uses: "<what>: <value> is below <least>", followed by " (<why>)"
 // when a reason is given.
 void require_at_least(const char* program, const std::string& what, long value, long least, const char* why = nullptr);
+
+// An option's whole-number value (an optional minus and decimal digits, no
+// more) in least..most; anything else is refused (status 2) in the one
+// wording of every program's options, e.g. `--threads N: "x" is not a whole
+// number`, `--threads N: 0 is out of range (1 to 256)`.
+std::int64_t option_whole(const char* program, const char* name, const char* value_name, const char* text,
+                          std::int64_t least, std::int64_t most);
+
+// Refuses (status 2) an option the program does not have, in the one
+// wording: "unknown option WORD (PROGRAM --help lists the options)".
+[[noreturn]] void refuse_unknown_option(const char* program, const std::string& word);
 
 // The number of entries of one of a run's tables, and what they are.
 struct TableSize {

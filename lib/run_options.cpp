@@ -1,6 +1,5 @@
 #include "run_options.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,37 +11,12 @@ namespace hrm {
 
 namespace {
 
-enum class Whole { ok, not_number, out_of_range };
-
-// A whole number written as an optional minus and decimal digits only.
-Whole read_whole(const char* s, std::int64_t& value) {
-    const char* p = s[0] == '-' ? s + 1 : s;
-    if (*p == '\0')
-        return Whole::not_number;
-    for (const char* q = p; *q != '\0'; ++q)
-        if (*q < '0' || *q > '9')
-            return Whole::not_number;
-    errno = 0;
-    const long long v = std::strtoll(s, nullptr, 10);
-    if (errno == ERANGE)
-        return Whole::out_of_range;
-    value = v;
-    return Whole::ok;
-}
-
 [[noreturn]] void refuse(const char* program, const std::string& message) {
     fail(program, kExitBadArgument, message);
 }
 
 std::int64_t whole_value(const char* program, const OptionSpec& spec, const char* text) {
-    std::int64_t v = 0;
-    const Whole w = read_whole(text, v);
-    if (w == Whole::not_number)
-        refuse(program, std::string(spec.name) + " " + spec.value + ": \"" + text + "\" is not a whole number");
-    if (w == Whole::out_of_range || v < spec.least || v > spec.most)
-        refuse(program, std::string(spec.name) + " " + spec.value + ": " + text + " is out of range (" +
-                            std::to_string(spec.least) + " to " + std::to_string(spec.most) + ")");
-    return v;
+    return option_whole(program, spec.name, spec.value, text, spec.least, spec.most);
 }
 
 // Stores the option's value (argv[i + 1] when it takes one); returns the
@@ -97,7 +71,7 @@ ParsedOptions parse_options(const char* program, int argc, char** argv, std::spa
         while (k < table.size() && std::strcmp(table[k].name, word) != 0)
             ++k;
         if (k == table.size())
-            refuse(program, std::string("unknown option ") + word + " (" + program + " --help lists the options)");
+            refuse_unknown_option(program, word);
         if (seen[k])
             refuse(program, std::string(word) + " is given twice");
         seen[k] = true;

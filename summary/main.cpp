@@ -2,7 +2,10 @@
 // more chains, each the output folder of one gradex or gradex-mc run.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,48 +36,86 @@ struct Options {
     bool strict = false;
 };
 
-const char* const kDescription =
-    "Posterior summaries and convergence diagnostics (R-hat, bulk and tail effective sample\n"
-    "sizes, Monte Carlo error of the mean) of one or more chains. Each DIR is the output\n"
-    "folder of one gradex run (outputr) or one gradex-mc run (linout); give every chain's\n"
-    "folder. The measures are those of R's posterior package (summarise_draws).\n"
+const char* const kAbout =
+    "Posterior summaries and convergence diagnostics (R-hat, bulk and tail effective\n"
+    "sample sizes, Monte Carlo error of the mean) of one or more chains, computed as\n"
+    "R's posterior package computes them (summarise_draws). Each DIR is one chain:\n"
+    "the output folder of one gradex run (outputr) or gradex-mc run (linout), or the\n"
+    "folder given to its --out.\n"
     "\n"
     "Exit status: 0 done (also with warnings), 1 --strict and a warning was printed,\n"
-    "2 bad option, 3 folder or file missing, 4 bad draw file, 5 output not creatable,\n"
-    "6 write failed, 99 no arguments.";
+    "2 bad option, 3 folder or file missing, 4 bad draw file, 5 output not\n"
+    "creatable, 6 write failed, 99 no arguments.";
+
+// Refuses an option word the program does not have, or an option without
+// its value, in the wording every program uses, before the parser sees them.
+// A lone -- ends the options.
+void refuse_unknown_options(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            return;
+        if (word.size() < 2 || word[0] != '-')
+            continue;
+        const std::string name = word.substr(0, word.find('='));
+        const CLI::Option* opt = app.get_option_no_throw(name);
+        if (opt == nullptr)
+            refuse_unknown_option(kProgram, name);
+        if (opt->get_items_expected_min() == 0 || name.size() != word.size())
+            continue;
+        if (i + 1 >= argc)
+            fail(kProgram, kExitBadArgument, name + " needs a value " + opt->get_type_name());
+        ++i;  // its value, which may begin with a minus
+    }
+}
+
+// --probs P1,P2: two numbers in 0..1, the first below the second.
+summary::Probabilities probabilities(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    double p[2] = {0.0, 0.0};
+    bool ok = comma != std::string::npos;
+    for (int k = 0; ok && k < 2; ++k) {
+        const std::string part = k == 0 ? text.substr(0, comma) : text.substr(comma + 1);
+        char* end = nullptr;
+        p[k] = std::strtod(part.c_str(), &end);
+        ok = !part.empty() && *end == '\0';
+    }
+    if (!ok)
+        fail(kProgram, kExitBadArgument, "--probs P1,P2: \"" + text + "\" is not two numbers and a comma");
+    for (const double v : p)
+        if (!(v >= 0.0 && v <= 1.0))
+            fail(kProgram, kExitBadArgument, "--probs P1,P2: " + CLI::detail::to_string(v) + " is out of range (0 to 1)");
+    if (!(p[0] < p[1]))
+        fail(kProgram, kExitBadArgument, "--probs: the first probability must be below the second");
+    return {p[0], p[1]};
+}
 
 // The command line; usage errors end the run with one line and status 2.
 Options parse_command_line(int argc, char** argv) {
     Options o;
-    o.read.threads = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    CLI::App app(kDescription, kProgram);
-    app.set_version_flag("--version", std::string(kProgram) + " " + GRADEX_VERSION);
-    app.add_option("DIR", o.read.dirs, "output folders, one per chain")->required();
-    CLI::Option* burn = app.add_option("--burn", o.read.burn,
-                                       "sweeps dropped from the start of each chain (default: the first half, and "
-                                       "at least the adaptation recorded in run.json)");
-    app.add_option("--thin", o.read.thin, "keep every T-th sweep after the burn-in (default 1)");
-    std::vector<double> probs;
-    app.add_option("--probs", probs, "probabilities of the two quantile columns (default 0.05,0.95)")
-        ->delimiter(',')
-        ->expected(2)
-        ->check(CLI::Range(0.0, 1.0));
-    app.add_option("--csv", o.csv, "write the table to FILE as CSV, full precision");
-    app.add_option("--draws-csv", o.draws_csv,
-                   "write the kept draws of all chains to FILE (.chain,.iteration,.draw, then the parameters)");
-    app.add_option("--scores", o.scores,
-                   "pool every DIR's scores.out into FILE (examinee, eap, psd, sweeps, rhat) and print the EAP "
-                   "reliability");
-    app.add_option("--html", o.html,
-                   "write the run report to FILE: one self-contained HTML page with the table, trace plots, "
-                   "densities and interval pictures (and the examinees when every DIR has scores.out)");
+    CLI::App app("", kProgram);
+    app.footer(kAbout);
+    app.get_formatter()->column_width(20);
+    app.set_help_flag("-h,--help", "show this text");
+    app.set_version_flag("--version", std::string(kProgram) + " " + GRADEX_VERSION, "show the version");
+    app.add_option("DIR", o.read.dirs, "output folders, one per chain")->required()->type_name("");
+    std::string burn, thin, threads;
+    app.add_option("--burn", burn, "sweeps dropped from each chain's start (default: half)")->type_name("B");
+    app.add_option("--thin", thin, "keep every T-th sweep after the burn-in (default 1)")->type_name("T");
+    std::string probs;
+    app.add_option("--probs", probs, "the two quantile columns' probabilities (0.05,0.95)")->type_name("P1,P2");
+    app.add_option("--csv", o.csv, "also write the table as CSV, full precision")->type_name("FILE");
+    app.add_option("--draws-csv", o.draws_csv, "write the kept draws of all chains as CSV")->type_name("FILE");
+    app.add_option("--scores", o.scores, "pool the chains' scores.out into FILE")->type_name("FILE");
+    app.add_option("--html", o.html, "write the run report, one self-contained page")->type_name("FILE");
     app.add_flag("--strict", o.strict, "exit with status 1 when a warning is printed");
-    app.add_option("--threads", o.read.threads, "parameters measured at once (default: cores, at most 8)")
-        ->check(CLI::Range(1, 256));
+    app.add_option("--threads", threads, "parameters measured at once (default: cores, at most 8)")
+        ->type_name("N");
     if (argc < 2) {
         std::fputs(app.help().c_str(), stdout);
         std::exit(kExitUsage);
     }
+    refuse_unknown_options(app, argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -90,15 +131,16 @@ Options parse_command_line(int argc, char** argv) {
                 c = ' ';
         fail(kProgram, kExitBadArgument, what);
     }
-    if (burn->count() > 0 && o.read.burn < 0)
-        fail(kProgram, kExitBadArgument, "--burn " + std::to_string(o.read.burn) + ": must be 0 sweeps or more");
-    if (o.read.thin < 1)
-        fail(kProgram, kExitBadArgument, "--thin " + std::to_string(o.read.thin) + ": must be 1 or more");
-    if (!probs.empty()) {
-        if (!(probs[0] < probs[1]))
-            fail(kProgram, kExitBadArgument, "--probs: the first probability must be below the second");
-        o.probs = {probs[0], probs[1]};
-    }
+    const std::int64_t most = std::numeric_limits<int>::max();
+    if (!burn.empty())
+        o.read.burn = option_whole(kProgram, "--burn", "B", burn.c_str(), 0, most);
+    if (!thin.empty())
+        o.read.thin = option_whole(kProgram, "--thin", "T", thin.c_str(), 1, most);
+    o.read.threads = threads.empty()
+                         ? static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())))
+                         : static_cast<int>(option_whole(kProgram, "--threads", "N", threads.c_str(), 1, 256));
+    if (!probs.empty())
+        o.probs = probabilities(probs);
     return o;
 }
 

@@ -38,6 +38,11 @@ const std::vector<Program>& programs() {
          {"rater", "--out", "set", "--raters", "5"},
          "--raters: 5 is below 8 (gradex has the rater groups 0..6 and 7..raters-1)",
          {"rater", "--bogus", "--out", "set"}},
+        {"gradex-summary",
+         GRADEX_SUMMARY_BIN,
+         {"--thin", "0", "chain0"},
+         "--thin T: 0 is out of range (1 to 2147483647)",
+         {"--bogus", "chain0"}},
     };
     return all;
 }
