@@ -6,6 +6,7 @@
 
 #include "examinee_phase.hpp"
 #include "examinee_variates.hpp"
+#include "rating_cells.hpp"
 #include "records.hpp"
 #include "response_loglik.hpp"
 #include "scoring_tables.hpp"
@@ -18,6 +19,7 @@ struct ExamineeWork {
     ResponseLogLik loglik;             // every response's log probability, carried between steps
     ExamineeVariates variates;         // the examinees' variates, drawn ahead in stream order
     std::shared_ptr<WorkerPool> pool;  // the threads that share the examinees
+    RatingCells cells;                 // the rater moves' view of the ideal ratings this phase drew
 };
 
 // Starts the work of nresp examinees with nitem responses each on one

@@ -52,6 +52,11 @@ double add_rating_loglik_diff(double sum, const RatingColumn& col, int ncat, int
         fill_log_table(cur, ncat, k, t_cur);
         t.filled[block] = 1;
     }
+    if (col.cells != nullptr) {
+        for (int i = 0; i < col.nrows; ++i)
+            sum += t_cand[col.cells[i]] - t_cur[col.cells[i]];
+        return sum;
+    }
     if (col.rows != nullptr) {
         for (int i = 0; i < col.nrows; ++i) {
             const int e = col.rows[i];

@@ -43,6 +43,9 @@ struct RatingColumn {
     // leaves every term and its order as they were.
     const int* rows = nullptr;
     int nrows = 0;
+    // With rows, when set: the table cell lat_e * k + x_e of each listed
+    // rating, computed ahead (rating_cells.hpp); the same terms then.
+    const int* cells = nullptr;
 };
 
 // One rater's rated examinees on each item, in ascending order: item q's

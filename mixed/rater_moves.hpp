@@ -22,10 +22,12 @@ RaterWork make_rater_work(hrm::Storage& storage, const hrm::Quest* items, int nq
 // under `current`: over items j (outer) and examinees i (inner), skipping
 // ratings of ncat or more, the log of the rating's kernel weight in row
 // latmat(i, j), normalised over the item's columns. With rows, only the
-// examinees it lists as rated are visited (the same terms in the same order).
+// examinees it lists as rated are visited (the same terms in the same order);
+// with cells as well, the rater's table cells (rating_cells.hpp) are read
+// in place of the scores and ideal ratings (the same terms again).
 double rater_loglik_diff(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
                          const hrm::Mat<double>& proposed, const hrm::Mat<double>& current, RaterWork& work,
-                         const hrm::RatedRows* rows = nullptr);
+                         const hrm::RatedRows* rows = nullptr, const int* cells = nullptr);
 
 // Whether each of a rater's two moves was accepted.
 struct RaterAccepts {
@@ -41,6 +43,6 @@ struct RaterAccepts {
 // current values. Draws: rnorm, uniform, rnorm, uniform.
 RaterAccepts update_rater(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
                           double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi,
-                          RaterWork& work, const hrm::RatedRows* rows = nullptr);
+                          RaterWork& work, const hrm::RatedRows* rows = nullptr, const int* cells = nullptr);
 
 }  // namespace mixed

@@ -4,6 +4,7 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
+#include "rating_cells.hpp"
 #include "rating_kernel.hpp"
 #include "tuning.hpp"
 
@@ -31,8 +32,9 @@ double mode_delta(int m, SamplerState& s, const RaterData& data, const RunSize& 
             if (data.mode_of(q, k) != m)
                 continue;
             const Mat<int>& scores = data.rater_ratings[k];
-            const RatingColumn col =
-                with_rows({scores.elem + q, scores.ncol, lat.elem + q, lat.ncol, scores.nrow}, data.rated_rows[k], q);
+            const RatingColumn col = with_cells(
+                with_rows({scores.elem + q, scores.ncol, lat.elem + q, lat.ncol, scores.nrow}, data.rated_rows[k], q),
+                s.work.examinees.cells, data.rated_rows[k], k, q);
             dl =
                 add_rating_loglik_diff(dl, col, size.ncat[q], k, s.cand_at(k, m), s.trans_at(k, m), s.work.mode_tables);
         }

@@ -6,6 +6,7 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
+#include "rating_cells.hpp"
 #include "rating_kernel.hpp"
 
 namespace ratermode {
@@ -17,8 +18,9 @@ namespace {
 // The scores rater k gave on item q, beside the examinees' ideal ratings.
 RatingColumn scores_of(const SamplerState& s, const RaterData& data, int k, int q) {
     const Mat<int>& scores = data.rater_ratings[k];
-    return with_rows({scores.elem + q, scores.ncol, s.par.latmat.elem + q, s.par.latmat.ncol, scores.nrow},
-                     data.rated_rows[k], q);
+    const RatingColumn col = with_rows(
+        {scores.elem + q, scores.ncol, s.par.latmat.elem + q, s.par.latmat.ncol, scores.nrow}, data.rated_rows[k], q);
+    return with_cells(col, s.work.examinees.cells, data.rated_rows[k], k, q);
 }
 
 // Log-likelihood difference, candidate kernels against current ones, of every

@@ -26,6 +26,8 @@ void count_move(double value, double& last, int& moves) {
 
 // Shifts, then spreads, of each rater group.
 void update_raters(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
+    ExamineeWork& w = s.work.examinees;  // the ideal ratings, as the rater and mode moves read them
+    fill_rating_cells(w.cells, data.rated_rows, data.rater_ratings, s.par.latmat, size.maxncat, *w.pool);
     for (const RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
         update_phi_group(g, s, data, size);
         update_psi_group(g, s, data, size);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "model_support.hpp"
+#include "rating_cells.hpp"
 #include "rating_kernel.hpp"
+#include "worker_pool.hpp"
 
 using namespace hrm;
 
@@ -89,6 +91,44 @@ TEST(RaterLikelihood, ColumnWithoutRatingsAddsNothing) {
     const Mat<double> cur = d.kernel(0.0, 1.0, kNoMode), cand = d.kernel(1.0, 0.5, kNoMode);
     LogKernelTables t = make_log_kernel_tables(5, d.ncat, 2, 1);
     EXPECT_EQ(add_rating_loglik_diff(-1.5, d.column(0), 3, 0, cand, cur, t), -1.5);
+}
+
+// Cells filled on any number of threads give every column the sum that
+// gathering its scores and ideal ratings gives, bit for bit, and follow the
+// ideal ratings when refilled. Rater 0 scored nothing; raters 1 and 2 score
+// the fixture's pattern, rater 2 with item 1's scores all missing.
+TEST(RaterLikelihood, CellsGiveTheGatheredSumsBitForBitOnAnyThreads) {
+    Ratings d;
+    Mat<int> none = make_mat(d.s, d.nresp, 2, 9);
+    Mat<int> half = make_mat(d.s, d.nresp, 2, 9);
+    for (int i = 0; i < d.nresp; ++i)
+        half.elem[i * 2] = d.ratings.elem[i * 2 + 1] % 3;
+    const std::vector<Mat<int>> ratings{none, d.ratings, half};
+    std::vector<RatedRows> rows;
+    for (const Mat<int>& r : ratings)
+        rows.push_back(make_rated_rows(r, d.ncat));
+    const Mat<double> cur = d.kernel(0.2, 0.9, kNoMode), cand = d.kernel(-0.3, 1.3, kNoMode);
+    LogKernelTables t = make_log_kernel_tables(5, d.ncat, 2, 1);
+    for (int threads : {1, 3, 8}) {
+        const std::shared_ptr<WorkerPool> pool = make_worker_pool(threads);
+        RatingCells c;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                for (int i = 0; i < d.nresp; ++i)
+                    d.lat.elem[i * 3] = (d.lat.elem[i * 3] + 1) % 3;  // a new draw of item 0's ideal ratings
+            fill_rating_cells(c, rows, ratings, d.lat, 5, *pool);
+            for (int r = 0; r < 3; ++r)
+                for (int j = 0; j < 2; ++j) {
+                    const RatingColumn gathered =
+                        with_rows({ratings[r].elem + j, 2, d.lat.elem + j, 3, d.nresp}, rows[r], j);
+                    const RatingColumn tabled = with_cells(gathered, c, rows[r], r, j);
+                    ASSERT_NE(tabled.cells, nullptr);
+                    EXPECT_EQ(add_rating_loglik_diff(0.5, tabled, d.ncat[j], 0, cand, cur, t),
+                              add_rating_loglik_diff(0.5, gathered, d.ncat[j], 0, cand, cur, t))
+                        << threads << " threads, round " << round << ", rater " << r << ", item " << j;
+                }
+        }
+    }
 }
 
 }  // namespace
