@@ -13,14 +13,23 @@ namespace {
 
 inline int response(const ItemColumn& c, int e) { return c.resp[e * c.stride]; }
 
-// out[e] = log P(x_e | theta_e) under `item` for every present response,
-// e in [begin, end).
+// out[e] = log P(x_e | theta_e) under `item` for every present response and
+// 0 for a missing one, e in [begin, end).
 void candidate_terms(const Quest& item, const double* theta, const ItemColumn& r, double* out, int begin, int end) {
     for (int e = begin; e < end; ++e) {
         const int x = response(r, e);
-        if (x < item.ncat)
-            out[e] = std::log(prob_calc(item, theta[e], x));
+        out[e] = x < item.ncat ? std::log(prob_calc(item, theta[e], x)) : 0.0;
     }
+}
+
+// The sum of a column's entries in examinee order. A missing response's
+// entry is 0, and a sum begun at +0 is never -0, so adding it changes no
+// bit: this is the sum of the present terms, without reading the responses.
+double column_sum(int nresp, const double* col) {
+    double s = 0.0;
+    for (int e = 0; e < nresp; ++e)
+        s += col[e];
+    return s;
 }
 
 void candidate_column(int nresp, const Quest& item, const double* theta, const ItemColumn& r, double* out,
@@ -96,11 +105,9 @@ bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, do
     cand.beta = beta_new;
     double* nw = ll.cand_a.data();
     candidate_column(nresp, cand, theta, r, nw, pool);
-    double l_cur = 0.0;
+    double l_cur = 0.0;  // column_sum of each, both in one pass
     double l_new = 0.0;
     for (int e = 0; e < nresp; ++e) {
-        if (response(r, e) >= item.ncat)
-            continue;
         l_cur += cur[e];
         l_new += nw[e];
     }
@@ -118,10 +125,7 @@ int step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double sc
     int accepted = 0;
     const int last = q.ncat - 2;  // the step that absorbs every move
     const double* cur = current_column(nresp, q, theta, r, ll, pool);
-    double l_cur = 0.0;
-    for (int e = 0; e < nresp; ++e)
-        if (response(r, e) != q.ncat)
-            l_cur += cur[e];
+    double l_cur = column_sum(nresp, cur);
     double* nw = ll.cand_a.data();
     for (int j = 0; j < q.ncat - 2; ++j) {
         const double z = rnorm();
@@ -131,10 +135,7 @@ int step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double sc
         q.gamma[j] = cur_j + d;
         q.gamma[last] = cur_last - d;
         candidate_column(nresp, q, theta, r, nw, pool);
-        double l_new = 0.0;
-        for (int e = 0; e < nresp; ++e)
-            if (response(r, e) != q.ncat)
-                l_new += nw[e];
+        const double l_new = column_sum(nresp, nw);
         const double cand_j = q.gamma[j];
         const double ratio =
             l_new + (-0.5 * (cand_j * cand_j) / prior_var) - l_cur - (-0.5 * (cur_j * cur_j) / prior_var);

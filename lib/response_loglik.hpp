@@ -2,7 +2,9 @@
 // the current proficiencies and item parameters, carried from the step that
 // last computed it (the proficiency move, a location or step move) to the
 // steps that would otherwise compute it again from the same operands, so
-// every current-state term keeps its bits.
+// every current-state term keeps its bits. The entry of a missing response
+// is 0 (set so at the start and by every candidate column, and written by
+// no other step), so a column sums to its present terms.
 #pragma once
 
 #include <vector>
