@@ -66,20 +66,27 @@ bool paired_location_move(int nresp, Quest& a, Quest& b, const double* theta, It
     cand_b.beta = b.beta - d;
     double* new_a = ll.cand_a.data();
     double* new_b = ll.cand_b.data();
-    // Every present response to b, those of examinees left out included,
-    // so that b's column stays whole when the move is accepted.
-    for_blocks(pool, nresp, [&](int begin, int end) {
-        candidate_terms(cand_a, theta, ra, new_a, begin, end);
-        candidate_terms(cand_b, theta, rb, new_b, begin, end);
-    });
     double l_cur = 0.0;
     double l_new = 0.0;
-    for (int e = 0; e < nresp; ++e) {
-        if (response(ra, e) == a.ncat)
-            continue;
-        l_cur += cur_a[e] + cur_b[e];
-        l_new += new_a[e] + new_b[e];
-    }
+    // Every present response to b, those of examinees left out included,
+    // so that b's column stays whole when the move is accepted.
+    for_blocks_in_order(
+        pool, nresp,
+        [&](int begin, int end) {
+            candidate_terms(cand_a, theta, ra, new_a, begin, end);
+            candidate_terms(cand_b, theta, rb, new_b, begin, end);
+        },
+        [&](int begin, int end) {
+            double sc = l_cur, sn = l_new;  // kept in registers: the columns might alias the sums
+            for (int e = begin; e < end; ++e) {
+                if (response(ra, e) == a.ncat)
+                    continue;
+                sc += cur_a[e] + cur_b[e];
+                sn += new_a[e] + new_b[e];
+            }
+            l_cur = sc;
+            l_new = sn;
+        });
     const double v = prior_var;
     const double r = (-(cand_a.beta * cand_a.beta) * 0.5 / v) + l_new - (-(a.beta * a.beta) * 0.5 / v) - l_cur;
     if (!metropolis_accept(r))
@@ -104,13 +111,19 @@ bool location_move(int nresp, Quest& item, const double* theta, ItemColumn r, do
     Quest cand = item;
     cand.beta = beta_new;
     double* nw = ll.cand_a.data();
-    candidate_column(nresp, cand, theta, r, nw, pool);
-    double l_cur = 0.0;  // column_sum of each, both in one pass
+    double l_cur = 0.0;  // column_sum of each, both in one pass, block by block
     double l_new = 0.0;
-    for (int e = 0; e < nresp; ++e) {
-        l_cur += cur[e];
-        l_new += nw[e];
-    }
+    for_blocks_in_order(
+        pool, nresp, [&](int begin, int end) { candidate_terms(cand, theta, r, nw, begin, end); },
+        [&](int begin, int end) {
+            double sc = l_cur, sn = l_new;  // kept in registers: the columns might alias the sums
+            for (int e = begin; e < end; ++e) {
+                sc += cur[e];
+                sn += nw[e];
+            }
+            l_cur = sc;
+            l_new = sn;
+        });
     if (!metropolis_accept(location_log_ratio(item.beta, beta_new, l_cur, l_new, prior_var)))
         return false;
     item.beta = beta_new;
@@ -134,8 +147,15 @@ int step_moves(int nresp, Quest& q, const double* theta, ItemColumn r, double sc
         const double cur_last = q.gamma[last];
         q.gamma[j] = cur_j + d;
         q.gamma[last] = cur_last - d;
-        candidate_column(nresp, q, theta, r, nw, pool);
-        const double l_new = column_sum(nresp, nw);
+        double l_new = 0.0;
+        for_blocks_in_order(
+            pool, nresp, [&](int begin, int end) { candidate_terms(q, theta, r, nw, begin, end); },
+            [&](int begin, int end) {
+                double sn = l_new;  // kept in a register: the column might alias the sum
+                for (int e = begin; e < end; ++e)
+                    sn += nw[e];
+                l_new = sn;
+            });
         const double cand_j = q.gamma[j];
         const double ratio =
             l_new + (-0.5 * (cand_j * cand_j) / prior_var) - l_cur - (-0.5 * (cur_j * cur_j) / prior_var);

@@ -30,6 +30,9 @@ struct WorkerPool {
     // Round number in the high 32 bits, chunks not yet claimed in the low.
     std::atomic<std::uint64_t> claim{0};
     std::atomic<int> done{0};  // chunks of this round finished
+    // Per chunk, the last round in which it was finished (threads x the
+    // chunks a thread may get).
+    std::unique_ptr<std::atomic<std::uint32_t>[]> finished;
     std::atomic<bool> stop{false};
     // Where a thread that has spun long enough sleeps: workers until the
     // claim word changes, the caller until every chunk is done. The counts
@@ -58,7 +61,14 @@ inline int chunk_begin(int n, int chunks, int b) {
 // Runs fn(ctx, begin, end) on every chunk of [0, n) and waits for all.
 void run_blocks(WorkerPool& pool, int n, void (*fn)(const void*, int, int), const void* ctx);
 
-// for_blocks(pool, n, [&](int begin, int end) { ... }): the same with a
+// The same, and after(actx, begin, end) on the caller's thread for every
+// chunk in ascending order as soon as that chunk is done (the caller runs
+// chunks itself while the next one is not done): a sum of per-index terms
+// in index order then runs alongside the terms' work instead of after it.
+void run_blocks_in_order(WorkerPool& pool, int n, void (*fn)(const void*, int, int), const void* ctx,
+                         void (*after)(const void*, int, int), const void* actx);
+
+// for_blocks(pool, n, [&](int begin, int end) { ... }): run_blocks with a
 // callable.
 template <typename F>
 void for_blocks(WorkerPool& pool, int n, const F& f) {
@@ -69,6 +79,22 @@ void for_blocks(WorkerPool& pool, int n, const F& f) {
     }
     run_blocks(
         pool, n, [](const void* c, int b, int e) { (*static_cast<const F*>(c))(b, e); }, &f);
+}
+
+// for_blocks_in_order(pool, n, f, after): run_blocks_in_order with
+// callables; after sees [0, n) in ascending pieces, each once f is done.
+template <typename F, typename G>
+void for_blocks_in_order(WorkerPool& pool, int n, const F& f, const G& after) {
+    if (pool.threads <= 1 || n <= 1) {
+        if (n > 0) {
+            f(0, n);
+            after(0, n);
+        }
+        return;
+    }
+    run_blocks_in_order(
+        pool, n, [](const void* c, int b, int e) { (*static_cast<const F*>(c))(b, e); }, &f,
+        [](const void* c, int b, int e) { (*static_cast<const G*>(c))(b, e); }, &after);
 }
 
 }  // namespace hrm

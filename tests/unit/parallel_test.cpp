@@ -63,6 +63,45 @@ TEST(ParallelWorkerPool, PerIndexTermsSummedInOrderGiveTheSerialBits) {
     }
 }
 
+// The caller's pieces of an ordered round cover [0, n) in ascending order,
+// each after its block's terms are written (a piece read early would add a
+// term left from the round before), so their running sum has the serial
+// bits; rounds of either kind follow each other on the same pool.
+TEST(ParallelWorkerPool, OrderedPiecesFollowTheirBlocksAndSumToTheSerialBits) {
+    for (int threads : {1, 2, 3, 8}) {
+        hrm::WorkerPool pool;
+        hrm::start_workers(pool, threads);
+        for (int n : {0, 1, 17, 1000, 5001}) {
+            std::vector<double> term(static_cast<std::size_t>(n), 0.0);
+            for (int round = 0; round < 4; ++round) {
+                const double shift = round;  // each round's terms differ from the last one's
+                auto f = [&](int begin, int end) {
+                    for (int i = begin; i < end; ++i)
+                        term[i] = std::log(1.0 / (i + 3.0)) + shift;
+                };
+                double serial = 0.0;
+                for (int i = 0; i < n; ++i)
+                    serial += std::log(1.0 / (i + 3.0)) + shift;
+                if (round % 2 == 1) {
+                    hrm::for_blocks(pool, n, f);  // an unordered round between
+                    continue;
+                }
+                double sum = 0.0;
+                int next = 0;
+                hrm::for_blocks_in_order(pool, n, f, [&](int begin, int end) {
+                    ASSERT_EQ(begin, next) << threads << " threads, n " << n;
+                    ASSERT_LT(begin, end);
+                    for (int i = begin; i < end; ++i)
+                        sum += term[i];
+                    next = end;
+                });
+                EXPECT_EQ(next, n) << threads << " threads, n " << n;
+                EXPECT_EQ(sum, serial) << threads << " threads, n " << n << ", round " << round;
+            }
+        }
+    }
+}
+
 // The variates drawn ahead are the ones the examinee-by-examinee draws take:
 // per examinee the latent uniforms, then rnorm, then the acceptance uniform,
 // and the generator ends in the same state.
