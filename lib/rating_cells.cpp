@@ -28,6 +28,13 @@ void lay_out(RatingCells& c, const std::vector<RatedRows>& rows, const std::vect
 
 }  // namespace
 
+double rating_cell_bytes(const std::vector<RatedRows>& rows) {
+    double n = 0.0;
+    for (const RatedRows& r : rows)
+        n += static_cast<double>(r.rows.size());
+    return n * static_cast<double>(sizeof(long) + 2 * sizeof(int)) + 8.0 * static_cast<double>(rows.size() + 1);
+}
+
 void fill_rating_cells(RatingCells& c, const std::vector<RatedRows>& rows, const std::vector<Mat<int>>& ratings,
                        const Mat<int>& latmat, int k, WorkerPool& pool) {
     if (c.start.size() != rows.size() + 1)

@@ -26,6 +26,9 @@ struct RatingCells {
     std::vector<int> cell;
 };
 
+// The bytes the cells of these raters' ratings take once laid out.
+double rating_cell_bytes(const std::vector<RatedRows>& rows);
+
 // Sets every cell from the ideal ratings in columns 0..nquest-1 of latmat:
 // rated examinee e of rater r on item q gets latmat(e, q) * k + ratings[r](e, q).
 // The first call lays the cells out for rows, ratings and latmat's shape;

@@ -16,7 +16,10 @@ constexpr double kProgramBytes = 16.0 * 1024 * 1024;
 double run_memory_limit(std::optional<std::int64_t> max_memory_mb) {
     if (max_memory_mb)
         return static_cast<double>(*max_memory_mb) * 1024.0 * 1024.0;
-    return available_memory_bytes();
+    // Read once: a check after the data is read must not count the data's
+    // own tables against the run a second time.
+    static const double available = available_memory_bytes();
+    return available;
 }
 
 void require_run_memory(const char* program, std::initializer_list<TableBytes> tables, double limit,

@@ -17,7 +17,7 @@ struct TableBytes {
 };
 
 // The most a run may take: --max-memory MB when given, else what
-// available_memory_bytes() reports.
+// available_memory_bytes() reported at the first call.
 double run_memory_limit(std::optional<std::int64_t> max_memory_mb);
 
 // Refuses (status 2) a run whose tables together, with 16 MiB for the

@@ -2,7 +2,10 @@
 // checked before any table is allocated.
 #pragma once
 
+#include <vector>
+
 #include "command_line.hpp"
+#include "rater_likelihood.hpp"
 
 namespace mixed {
 
@@ -12,5 +15,10 @@ namespace mixed {
 // memory available is refused (status 2) with what it needs. Nothing is
 // written before.
 void require_memory_for(const RunSize& size);
+
+// Once the data is read: the same tables with the rater moves' cells of
+// the ratings given (16 bytes a rating), against the same limit; refused
+// as above, before any output file exists.
+void require_memory_with_cells(const RunSize& size, const std::vector<hrm::RatedRows>& rows);
 
 }  // namespace mixed

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "random.hpp"
+#include "run_memory.hpp"
 #include "run_set_up.hpp"
 #include "rating_kernel.hpp"
 
@@ -71,6 +72,7 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
 
 void set_up_run(const RunSize& size, Run& run) {
     run.data = load_mixed_data(size, run.storage);  // every input check, before any output exists
+    require_memory_with_cells(size, run.data.rated_rows);  // the rater moves' cells of the ratings given
     warn_if_design_inconsistent(run.data);
     const RunPlan plan = estimator_plan(size.options, kMixedFormat);
     seed_generator(plan);                                    // only with --seed or --chain

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "random.hpp"
+#include "run_memory.hpp"
 #include "run_set_up.hpp"
 #include "rating_kernel.hpp"
 #include "tuning.hpp"
@@ -100,6 +101,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
 
 void set_up_run(const RunSize& size, Run& run) {
     run.data = load_rater_data(size, run.storage);  // every input check, before any output exists
+    require_memory_with_cells(size, run.data.rated_rows);  // the rater moves' cells of the ratings given
     const RunPlan plan = estimator_plan(size.options, kRaterMode);
     seed_generator(plan);                                    // the seed, advanced to the chain's start
     run.state = initial_state(size, run.data, run.storage);  // the first random draws

@@ -269,6 +269,9 @@ TEST(RatermodeBadInput, CountsBeyondMemoryAreRefusedBeforeAnyTable) {
 #endif
     const std::string tiny = "0 1 2 2 2 2 2 2\n1 1 1 1 1 1 1 1\n";  // 1 examinee, 1 item, 8 raters
     const std::string kernels = "gradex: the run needs ";
+    std::string every_rating_given;  // 2500 examinees x 10 items x 10 raters, scores then modes
+    for (int i = 0; i < 2 * 2500 * 10 * 10; ++i)
+        every_rating_given += "1 ";
     struct Case {
         const char* what;
         std::string data;
@@ -291,6 +294,13 @@ TEST(RatermodeBadInput, CountsBeyondMemoryAreRefusedBeforeAnyTable) {
          kernels + "128 GiB for its tables (the most for the rating kernels); "},
         {"a limit of 20 MiB", tiny, "--max-memory 20 data.txt 1 1 300 8 1 1", 2,
          "gradex: the run needs 0.0478 GiB for its tables (the most for the rating kernels); 0.0195 GiB is the "
+         "--max-memory limit"},
+        // Every one of 250,000 possible ratings given: the tables fit the
+        // limit, the rater moves' cells of the ratings, counted once they
+        // are read, do not.
+        {"a limit of 20 MiB, every rating given", every_rating_given,
+         "--max-memory 20 data.txt 2500 10 2 2 2 2 2 2 2 2 2 2 10 1 5", 2,
+         "gradex: the run needs 0.0229 GiB for its tables (the most for the rating cells); 0.0195 GiB is the "
          "--max-memory limit"},
     };
     const char* const outputs[] = {"log.out", "theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"};
