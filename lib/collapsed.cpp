@@ -38,16 +38,28 @@ MoveScratch make_move_scratch(int answers, int width) {
 namespace {
 
 // Candidate P and log m of item q's answers in w (slot s: answers
-// s * nresp ..), and the candidate's log-m sum minus the current one.
-double item_delta(const Quest& cand, int q, const double* theta, const Answers& a, MoveScratch& w, int slot) {
+// s * nresp ..), and the candidate's log-m sum minus the current one, in
+// examinee order.
+double item_delta(const Quest& cand, int q, const double* theta, const Answers& a, MoveScratch& w, int slot,
+                  WorkerPool& pool) {
+    const std::size_t first = static_cast<std::size_t>(slot) * a.nresp;
+    double* logm = w.logm.data() + first;
     double d = 0.0;
-    for (int r = 0; r < a.nresp; ++r) {
-        const std::size_t i = static_cast<std::size_t>(slot) * a.nresp + r;
-        double* p = w.p.data() + i * a.width;
-        pcm(cand, theta[r], p);
-        w.logm[i] = mix(p, a.e_at(r, q), cand.ncat);
-        d += w.logm[i] - a.logm[a.at(r, q)];
-    }
+    for_blocks_in_order(
+        pool, a.nresp,
+        [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                double* p = w.p.data() + (first + r) * a.width;
+                pcm(cand, theta[r], p);
+                logm[r] = mix(p, a.e_at(r, q), cand.ncat);
+            }
+        },
+        [&](int begin, int end) {
+            double s = d;
+            for (int r = begin; r < end; ++r)
+                s += logm[r] - a.logm[a.at(r, q)];
+            d = s;
+        });
     return d;
 }
 
@@ -65,8 +77,8 @@ void take_item(int q, int ncat, Answers& a, const MoveScratch& w, int slot) {
 }  // namespace
 
 bool collapsed_theta(const Quest* items, int r, double& theta, double mean, double var, Answers& a, double scale,
-                     MoveScratch& w) {
-    const double c = theta + scale * rnorm();
+                     double z, double u, MoveScratch& w) {
+    const double c = theta + scale * z;
     double d = 0.0;
     for (int q = 0; q < a.nitem; ++q) {
         double* p = w.p.data() + static_cast<std::size_t>(q) * a.width;
@@ -76,7 +88,7 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
     }
     const double dc = c - mean;
     const double dt = theta - mean;
-    if (!metropolis_accept(d - dc * dc * 0.5 / var + dt * dt * 0.5 / var))
+    if (!accepts(d - dc * dc * 0.5 / var + dt * dt * 0.5 / var, u))
         return false;
     theta = c;
     for (int q = 0; q < a.nitem; ++q) {
@@ -90,13 +102,13 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
 }
 
 bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
-                             MoveScratch& w) {
+                             MoveScratch& w, WorkerPool& pool) {
     const double d = scale * rnorm();
     Quest ca = items[qa];
     Quest cb = items[qb];
     ca.beta = items[qa].beta + d;
     cb.beta = items[qb].beta - d;
-    const double ratio = item_delta(ca, qa, theta, a, w, 0) + item_delta(cb, qb, theta, a, w, 1) -
+    const double ratio = item_delta(ca, qa, theta, a, w, 0, pool) + item_delta(cb, qb, theta, a, w, 1, pool) -
                          ca.beta * ca.beta * 0.5 / 10.0 + items[qa].beta * items[qa].beta * 0.5 / 10.0;
     if (!metropolis_accept(ratio))
         return false;
@@ -107,10 +119,11 @@ bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, 
     return true;
 }
 
-bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w) {
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w,
+                        WorkerPool& pool) {
     Quest cand = items[q];
     cand.beta = items[q].beta + scale * rnorm();
-    const double ratio = item_delta(cand, q, theta, a, w, 0) - cand.beta * cand.beta * 0.5 / 10.0 +
+    const double ratio = item_delta(cand, q, theta, a, w, 0, pool) - cand.beta * cand.beta * 0.5 / 10.0 +
                          items[q].beta * items[q].beta * 0.5 / 10.0;
     if (!metropolis_accept(ratio))
         return false;
@@ -120,7 +133,7 @@ bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, do
 }
 
 void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
-                          const AdaptPlan& plan, MoveScratch& w) {
+                          const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool) {
     Quest& item = items[q];
     const int last = item.ncat - 2;
     for (int j = 0; j < last; ++j) {
@@ -129,7 +142,7 @@ void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, 
         const double g1 = item.gamma[j + 1];
         item.gamma[j] = g0 + d;
         item.gamma[j + 1] = g1 - d;
-        double ratio = item_delta(item, q, theta, a, w, 0) - item.gamma[j] * item.gamma[j] * 0.5 / 3.0 +
+        double ratio = item_delta(item, q, theta, a, w, 0, pool) - item.gamma[j] * item.gamma[j] * 0.5 / 3.0 +
                        g0 * g0 * 0.5 / 3.0;
         if (j + 1 != last)  // the last step carries no prior
             ratio += -item.gamma[j + 1] * item.gamma[j + 1] * 0.5 / 3.0 + g1 * g1 * 0.5 / 3.0;

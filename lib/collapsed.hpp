@@ -14,6 +14,7 @@
 
 #include "adapt.hpp"
 #include "records.hpp"
+#include "worker_pool.hpp"
 
 namespace hrm {
 
@@ -49,18 +50,26 @@ struct MoveScratch {
 MoveScratch make_move_scratch(int answers, int width);
 
 // Random walk of examinee r's proficiency with the given scale under the
-// normal(mean, var) population; one rnorm, one uniform. True when accepted.
+// normal(mean, var) population, with the proposal's normal z and the
+// acceptance uniform u drawn ahead (the walk draws nothing, so examinees can
+// walk on several threads); w needs room for one examinee's answers. True
+// when accepted.
 bool collapsed_theta(const Quest* items, int r, double& theta, double mean, double var, Answers& a, double scale,
-                     MoveScratch& w);
+                     double z, double u, MoveScratch& w);
+
+// The item moves judge a candidate on every examinee's answer: the
+// examinees' terms run in blocks on the pool's threads, and their sum is
+// formed in examinee order, so no result depends on the number of threads.
 
 // Location of item qa + d, of its partner qb - d (the sum of the locations
 // is kept), normal(0, 10) prior on the moved location only; one rnorm, one
 // uniform.
 bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
-                             MoveScratch& w);
+                             MoveScratch& w, WorkerPool& pool);
 
 // Location of item q + d with its own normal(0, 10) prior; one rnorm, one uniform.
-bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w);
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w,
+                        WorkerPool& pool);
 
 // Steps j and j + 1 of item q move by +d and -d for j = 0..ncat-3 in turn
 // (the sum of the steps is kept, and adjacent steps, which trade against
@@ -68,7 +77,7 @@ bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, do
 // prior on every step but the last. scales[j] is step pair j's scale,
 // adapted in sweep it. Per pair one rnorm, one uniform.
 void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
-                          const AdaptPlan& plan, MoveScratch& w);
+                          const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool);
 
 // The rated answers of a run with their ratings and the raters' kernels
 // normalised over each rated item's categories: what the moves of raters

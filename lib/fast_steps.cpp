@@ -4,6 +4,7 @@
 
 #include "metropolis.hpp"
 #include "proposal.hpp"
+#include "random.hpp"
 
 namespace hrm {
 
@@ -21,12 +22,22 @@ bool accept_adapted(double ratio, double& scale, int it, const AdaptPlan& plan) 
 }
 
 void collapsed_proficiencies(const Quest* items, std::vector<double>& theta, double mean, double var, Answers& a,
-                             double* scales, int moves, int it, const AdaptPlan& plan, MoveScratch& w) {
-    for (std::size_t r = 0; r < theta.size(); ++r)
-        for (int move = 0; move < moves; ++move) {
-            const bool ok = collapsed_theta(items, static_cast<int>(r), theta[r], mean, var, a, scales[r], w);
-            adapt_scale(scales[r], ok ? 1.0 : 0.0, it, plan);
-        }
+                             double* scales, int moves, int it, const AdaptPlan& plan, WalkVariates& v,
+                             WorkerPool& pool) {
+    const int nresp = static_cast<int>(theta.size());
+    const std::size_t n = static_cast<std::size_t>(nresp) * moves;
+    v.z.resize(n);
+    v.u.resize(n);
+    draw_in_turn(static_cast<int>(n), 0, nullptr, v.z.data(), v.u.data());
+    for_blocks(pool, nresp, [&](int begin, int end) {
+        MoveScratch w = make_move_scratch(a.nitem, a.width);
+        for (int r = begin; r < end; ++r)
+            for (int move = 0; move < moves; ++move) {
+                const std::size_t i = static_cast<std::size_t>(r) * moves + move;
+                const bool ok = collapsed_theta(items, r, theta[r], mean, var, a, scales[r], v.z[i], v.u[i], w);
+                adapt_scale(scales[r], ok ? 1.0 : 0.0, it, plan);
+            }
+    });
 }
 
 }  // namespace hrm

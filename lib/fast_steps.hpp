@@ -23,10 +23,21 @@ double shift_spread_prior(double ratio, bool spread, double cur, double cand, do
 // move's scale adapted on it. True when accepted.
 bool accept_adapted(double ratio, double& scale, int it, const AdaptPlan& plan);
 
-// `moves` random walks of each examinee's proficiency in turn, examinee r's
-// scale scales[r] adapted on each.
+// The normals and uniforms of the proficiencies' walks, drawn ahead of them.
+struct WalkVariates {
+    std::vector<double> z, u;  // examinee r's walk m at r * moves + m
+};
+
+// `moves` random walks of each examinee's proficiency, examinee r's scale
+// scales[r] adapted on each. A walk takes one normal and one uniform
+// whatever the state (the polar method's rejections depend on its uniforms
+// alone), so every examinee's variates are drawn first in the order of the
+// walks made one examinee at a time, leaving the generator as those would;
+// the examinees, who share nothing they write, then walk in blocks on the
+// pool's threads, each block with its own scratch.
 void collapsed_proficiencies(const Quest* items, std::vector<double>& theta, double mean, double var, Answers& a,
-                             double* scales, int moves, int it, const AdaptPlan& plan, MoveScratch& w);
+                             double* scales, int moves, int it, const AdaptPlan& plan, WalkVariates& v,
+                             WorkerPool& pool);
 
 // Item by item: location(q) (the estimator's location move), the step
 // pairs with their scales from scales[first_gamma[q]], then the item's
@@ -34,10 +45,10 @@ void collapsed_proficiencies(const Quest* items, std::vector<double>& theta, dou
 template <typename Location>
 void collapsed_items(std::vector<Quest>& items, const double* theta, Answers& a, double* scales,
                      const std::vector<int>& first_gamma, int it, const AdaptPlan& plan, MoveScratch& w,
-                     OutFile& gamma, OutFile& beta, Location location) {
+                     WorkerPool& pool, OutFile& gamma, OutFile& beta, Location location) {
     item_loop(static_cast<int>(items.size()), items.data(), gamma, beta, [&](int q) {
         location(q);
-        collapsed_step_pairs(items.data(), q, theta, a, scales + first_gamma[q], it, plan, w);
+        collapsed_step_pairs(items.data(), q, theta, a, scales + first_gamma[q], it, plan, w, pool);
     });
 }
 

@@ -162,16 +162,17 @@ FastMode make_fast_mode(const RunSize& size, const MixedData& data, SamplerState
 }
 
 void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
+    WorkerPool& pool = *s.work.examinees.pool;
     write_progress_line(files.log, it);
     if (size.nquest > 0)
         level_move(f, it, size, s);
     collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
-                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.w);
+                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.walks, pool);
     // Rated and multiple-choice items alike.
-    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w,
+    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w, pool,
                     files.gamma, files.beta, [&](int i) {
                         double& scale = f.scales.scale[f.first_beta + i];
-                        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w);
+                        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w, pool);
                         adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
                     });
     draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population,

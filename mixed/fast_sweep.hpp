@@ -11,6 +11,7 @@
 #include "collapsed.hpp"
 #include "command_line.hpp"
 #include "draw_files.hpp"
+#include "fast_steps.hpp"
 #include "input.hpp"
 #include "state.hpp"
 
@@ -24,6 +25,7 @@ struct FastMode {
     hrm::RatedAnswers ans;               // the rated answers' ratings and the raters' normalised kernels
     hrm::Answers a;                      // evidence, P and log m of every answer: rated items, then multiple-choice
     hrm::MoveScratch w;                  // candidates of the one-parameter moves
+    hrm::WalkVariates walks;             // the proficiency walks' variates, drawn ahead
     std::vector<double> cand_p;          // the level move's candidate P
     std::vector<hrm::Mat<double>> cand;  // candidate kernels, one per rater
 };

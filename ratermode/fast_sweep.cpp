@@ -257,17 +257,18 @@ FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState
 void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, const RunSize& size, RunFiles& files) {
     const int nq = size.nquest;
     const int last = nq - 1;
+    WorkerPool& pool = *s.work.examinees.pool;
     write_progress_line(files.log, it);
     level_move(f, it, s, data, size);
     scale_move(f, it, s, size);
     collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
-                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.w);
+                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.walks, pool);
     // Each item's location moves against the last item's.
-    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w,
+    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w, pool,
                     files.gamma, files.beta, [&](int q) {
                         if (q != last) {
                             double& scale = f.scales.scale[f.first_beta + q];
-                            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale, f.w);
+                            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale, f.w, pool);
                             adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
                         }
                     });

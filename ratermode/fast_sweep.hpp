@@ -12,6 +12,7 @@
 #include "collapsed.hpp"
 #include "command_line.hpp"
 #include "draw_files.hpp"
+#include "fast_steps.hpp"
 #include "input.hpp"
 #include "state.hpp"
 
@@ -28,6 +29,7 @@ struct FastMode {
     hrm::RatedAnswers ans;  // the answers' ratings and the raters' normalised kernels
     hrm::Answers a;         // evidence, partial credit probabilities and log m of every answer
     hrm::MoveScratch w;     // candidates of the one-parameter moves
+    hrm::WalkVariates walks;  // the proficiency walks' variates, drawn ahead
     std::vector<double> cand_p, cand_logm;  // candidates of the level and scale moves, every answer
     std::vector<hrm::Quest> cand_items;           // the scale move's candidate items
     std::vector<std::vector<double>> cand_steps;  // and their steps
