@@ -127,6 +127,15 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+std::string run_record_draws(const std::string& json) {
+    std::string out;
+    for (const std::string& line : split_lines(json))
+        if (line.rfind("  \"command_line\"", 0) != 0 && line.rfind("  \"start_time\"", 0) != 0 &&
+            line.rfind("  \"end_time\"", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
 std::vector<std::string> split_on(const std::string& line, char sep) {
     std::vector<std::string> fields;
     std::size_t start = 0;

@@ -42,3 +42,6 @@ void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> split_lines(const std::string& text);
 // The fields of a line separated by one character (empty fields kept).
 std::vector<std::string> split_on(const std::string& line, char sep);
+// A run.json without what names the run rather than its draws: the command
+// line (which holds --threads, for one) and the clock times.
+std::string run_record_draws(const std::string& json);
