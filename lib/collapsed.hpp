@@ -93,8 +93,6 @@ struct RatedAnswers {
     std::vector<std::vector<int>> answers_of;  // rater k: the answers k rated, ascending
     std::vector<double> new_e, new_logm;  // a candidate's evidence and log m
     std::vector<int> touched;             // the answers a candidate changes
-    std::vector<int> stamp;               // per answer: the last visit that saw it
-    int visit = 0;
 };
 
 // ratings(r, q) points at the nrater ratings of examinee r on rated item q
@@ -126,7 +124,6 @@ RatedAnswers make_rated_answers(int nresp, const std::vector<int>& ncat, int nra
     a.cand = a.norm;
     a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
     a.new_logm.assign(n, 0.0);
-    a.stamp.assign(n, 0);
     return a;
 }
 
@@ -142,9 +139,10 @@ void rebuild_evidence(RatedAnswers& ra, Answers& a);
 
 // Candidate evidence and log m of rated answer i (examinee r, item q),
 // with the candidate tables for the raters changed(q, k) picks and P from
-// p (an Answers::p layout) or the current one; returns the change of log m.
+// p (an Answers::p layout) or the current one. Writes answer i's entries
+// alone, so answers are judged on several threads at once.
 template <typename Changed>
-double candidate_answer(RatedAnswers& ra, const Answers& a, Changed changed, const double* p, int i) {
+void candidate_answer(RatedAnswers& ra, const Answers& a, Changed changed, const double* p, int i) {
     const int w = ra.width;
     const int r = i / ra.nrated, q = i % ra.nrated;
     double* e = ra.new_e.data() + static_cast<std::size_t>(i) * w;
@@ -160,42 +158,81 @@ double candidate_answer(RatedAnswers& ra, const Answers& a, Changed changed, con
     }
     const double* pi = p != nullptr ? p + a.at(r, q) * a.width : a.p_at(r, q);
     ra.new_logm[i] = mix(pi, e, ncat);
+}
+
+// Answer i's candidate kept for take_candidate; returns its change of log m.
+inline double keep_answer(RatedAnswers& ra, const Answers& a, int i) {
     ra.touched.push_back(i);
-    return ra.new_logm[i] - a.logm[a.at(r, q)];
+    return ra.new_logm[i] - a.logm[a.at(i / ra.nrated, i % ra.nrated)];
+}
+
+// Whether answer i has a rating by a rater whose kernel changed(q, k) says
+// is a candidate.
+template <typename Changed>
+bool answer_changes(const RatedAnswers& ra, Changed changed, int i) {
+    const int q = i % ra.nrated;
+    for (int j = ra.from[i]; j < ra.from[i + 1]; ++j)
+        if (changed(q, ra.rater_of[j]))
+            return true;
+    return false;
 }
 
 // Log-m difference of every answer with a rater whose kernel changed(q, k)
 // says is a candidate (with `p` given, at that P for every rated answer);
-// the candidates are kept for take_candidate.
+// the candidates are kept for take_candidate. The answers' candidates are
+// formed in blocks on the pool's threads and their differences added in
+// answer order.
 template <typename Changed>
-double candidate_delta(RatedAnswers& ra, const Answers& a, Changed changed, const double* p = nullptr) {
+double candidate_delta(RatedAnswers& ra, const Answers& a, Changed changed, WorkerPool& pool,
+                       const double* p = nullptr) {
     ra.touched.clear();
     double d = 0.0;
-    const int n = ra.nresp * ra.nrated;
-    for (int i = 0; i < n; ++i) {
-        const int q = i % ra.nrated;
-        bool hit = false;
-        for (int j = ra.from[i]; j < ra.from[i + 1] && !hit; ++j)
-            hit = changed(q, ra.rater_of[j]);
-        if (hit)
-            d += candidate_answer(ra, a, changed, p, i);
-    }
+    for_blocks_in_order(
+        pool, ra.nresp * ra.nrated,
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                if (answer_changes(ra, changed, i))
+                    candidate_answer(ra, a, changed, p, i);
+        },
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                if (answer_changes(ra, changed, i))
+                    d += keep_answer(ra, a, i);
+        });
     return d;
 }
 
 // The same for a move that changes only the kernels of the given raters:
-// visits just the answers they rated.
+// visits just the answers they rated, rater by rater, each answer once (with
+// the first of the raters who rated it).
 template <typename Changed>
-double candidate_delta_of(RatedAnswers& ra, const Answers& a, Changed changed, std::initializer_list<int> raters) {
+double candidate_delta_of(RatedAnswers& ra, const Answers& a, Changed changed, std::initializer_list<int> raters,
+                          WorkerPool& pool) {
     ra.touched.clear();
-    ++ra.visit;
     double d = 0.0;
-    for (int k : raters)
-        for (int i : ra.answers_of[k])
-            if (ra.stamp[i] != ra.visit) {
-                ra.stamp[i] = ra.visit;
-                d += candidate_answer(ra, a, changed, nullptr, i);
-            }
+    for (const int* k = raters.begin(); k != raters.end(); ++k) {
+        const std::vector<int>& list = ra.answers_of[*k];
+        // Answer i was visited with an earlier rater of the list who rated it.
+        auto visited = [&](int i) {
+            for (int j = ra.from[i]; j < ra.from[i + 1]; ++j)
+                for (const int* e = raters.begin(); e != k; ++e)
+                    if (ra.rater_of[j] == *e)
+                        return true;
+            return false;
+        };
+        for_blocks_in_order(
+            pool, static_cast<int>(list.size()),
+            [&](int begin, int end) {
+                for (int t = begin; t < end; ++t)
+                    if (!visited(list[t]))
+                        candidate_answer(ra, a, changed, nullptr, list[t]);
+            },
+            [&](int begin, int end) {
+                for (int t = begin; t < end; ++t)
+                    if (!visited(list[t]))
+                        d += keep_answer(ra, a, list[t]);
+            });
+    }
     return d;
 }
 

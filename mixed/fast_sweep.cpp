@@ -13,6 +13,7 @@
 #include "rating_kernel.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
+#include "worker_pool.hpp"
 
 namespace mixed {
 
@@ -36,8 +37,9 @@ void rater_move(FastMode& f, int k, bool spread, int it, const RunSize& size, Sa
     for (int q = 0; q < size.nquest; ++q)
         set_kernel(f.ans, f.ans.cand, q, k, f.cand[k]);
     auto changed = [&](int, int j) { return j == k; };
-    const double ratio = shift_spread_prior(candidate_delta_of(f.ans, f.a, changed, {k}), spread,
-                                            spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi, 10.0);
+    const double delta = candidate_delta_of(f.ans, f.a, changed, {k}, *s.work.examinees.pool);
+    const double ratio =
+        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi, 10.0);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.phi[k] = phi;
         s.par.psi[k] = psi;
@@ -60,16 +62,19 @@ void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
         for (int q = 0; q < nq; ++q)
             set_kernel(f.ans, f.ans.cand, q, k, f.cand[k]);
     }
-    for (int e = 0; e < size.nresp; ++e)
-        for (int q = 0; q < nq; ++q) {
-            Quest moved = s.par.items[q];
-            moved.beta += b;
-            pcm(moved, s.par.theta[e], f.cand_p.data() + f.a.at(e, q) * f.a.width);
-        }
+    WorkerPool& pool = *s.work.examinees.pool;
+    for_blocks(pool, size.nresp, [&](int begin, int end) {
+        for (int e = begin; e < end; ++e)
+            for (int q = 0; q < nq; ++q) {
+                Quest moved = s.par.items[q];
+                moved.beta += b;
+                pcm(moved, s.par.theta[e], f.cand_p.data() + f.a.at(e, q) * f.a.width);
+            }
+    });
     // A rated answer without ratings has m = 1 at any location, so the
     // answers with a rating are all that change.
     auto changed = [](int, int) { return true; };
-    double ratio = candidate_delta(f.ans, f.a, changed, f.cand_p.data());
+    double ratio = candidate_delta(f.ans, f.a, changed, pool, f.cand_p.data());
     for (int k = 0; k < size.drow; ++k)
         ratio = add_normal_prior(ratio, s.par.phi[k], s.par.phi[k] + d, 10.0);
     for (int q = 0; q < nq; ++q)

@@ -14,6 +14,7 @@
 #include "sweep.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
+#include "worker_pool.hpp"
 
 namespace ratermode {
 
@@ -53,8 +54,9 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
         for (int j : {k, a})
             set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
     auto changed = [&](int, int j) { return j == k || j == a; };
-    const double ratio = shift_spread_prior(candidate_delta_of(f.ans, f.a, changed, {k, a}), spread,
-                                            spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk, 10.0);
+    const double delta = candidate_delta_of(f.ans, f.a, changed, {k, a}, *s.work.examinees.pool);
+    const double ratio =
+        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk, 10.0);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.phi[k] = pk;
         s.par.phi[a] = pa;
@@ -81,8 +83,9 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
             if (data.mode_by_item[q * nr + k] == m)
                 set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, m));
     auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
-    const double ratio = shift_spread_prior(candidate_delta(f.ans, f.a, changed), spread,
-                                            spread ? s.par.mode_spread[m] : s.par.mode_shift[m], spread ? sp : sh, 9.0);
+    const double delta = candidate_delta(f.ans, f.a, changed, *s.work.examinees.pool);
+    const double ratio = shift_spread_prior(delta, spread, spread ? s.par.mode_spread[m] : s.par.mode_shift[m],
+                                            spread ? sp : sh, 9.0);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.mode_shift[m] = sh;
         s.par.mode_spread[m] = sp;
@@ -108,12 +111,15 @@ void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, con
         for (int k = 0; k < nr; ++k)
             if (changed(q, k))
                 set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, data.mode_by_item[q * nr + k]));
-    for (int r = 0; r < size.nresp; ++r)
-        for (int q = 0; q < nq; ++q)
-            pcm(s.par.items[q], s.par.theta[r] + t, f.cand_p.data() + f.a.at(r, q) * f.a.width);
+    WorkerPool& pool = *s.work.examinees.pool;
+    for_blocks(pool, size.nresp, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            for (int q = 0; q < nq; ++q)
+                pcm(s.par.items[q], s.par.theta[r] + t, f.cand_p.data() + f.a.at(r, q) * f.a.width);
+    });
     // An answer without ratings has m = 1 at any proficiency, so the
     // answers with a rating are all that change.
-    double ratio = candidate_delta(f.ans, f.a, changed, f.cand_p.data());
+    double ratio = candidate_delta(f.ans, f.a, changed, pool, f.cand_p.data());
     // The proficiencies' prior cancels: theta - pop_mean does not change.
     for (int m = 1; m < s.nmode; ++m)
         ratio = add_normal_prior(ratio, s.par.mode_shift[m], s.par.mode_shift[m] + d, 9.0);
@@ -150,17 +156,29 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
         cand[q].gamma = steps[q].data();
         cand[q].beta = a * s.par.items[q].beta;
     }
+    // Every answer's candidate in blocks of examinees on the pool's threads,
+    // the log-m differences added in answer order.
     double ratio = 0.0;
-    for (int r = 0; r < size.nresp; ++r) {
-        const double th = s.par.pop_mean + a * (s.par.theta[r] - s.par.pop_mean);
-        for (int q = 0; q < nq; ++q) {
-            const std::size_t i = f.a.at(r, q);
-            double* p = f.cand_p.data() + i * f.a.width;
-            pcm(cand[q], th, p);
-            f.cand_logm[i] = mix(p, f.a.e_at(r, q), size.ncat[q]);
-            ratio += f.cand_logm[i] - f.a.logm[i];
-        }
-    }
+    for_blocks_in_order(
+        *s.work.examinees.pool, size.nresp,
+        [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                const double th = s.par.pop_mean + a * (s.par.theta[r] - s.par.pop_mean);
+                for (int q = 0; q < nq; ++q) {
+                    const std::size_t i = f.a.at(r, q);
+                    double* p = f.cand_p.data() + i * f.a.width;
+                    pcm(cand[q], th, p);
+                    f.cand_logm[i] = mix(p, f.a.e_at(r, q), size.ncat[q]);
+                }
+            }
+        },
+        [&](int begin, int end) {
+            for (int r = begin; r < end; ++r)
+                for (int q = 0; q < nq; ++q) {
+                    const std::size_t i = f.a.at(r, q);
+                    ratio += f.cand_logm[i] - f.a.logm[i];
+                }
+        });
     // Proficiencies: their prior falls by a^-n, their Jacobian is a^n.
     // Population variance: inverse-gamma(1, 1) prior, Jacobian a^2.
     const double v0 = s.par.pop_var, v1 = a * a * s.par.pop_var;
