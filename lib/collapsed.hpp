@@ -93,6 +93,7 @@ struct RatedAnswers {
     std::vector<std::vector<int>> answers_of;  // rater k: the answers k rated, ascending
     std::vector<double> new_e, new_logm;  // a candidate's evidence and log m
     std::vector<int> touched;             // the answers a candidate changes
+    std::vector<char> judged;             // per answer: whether the candidate being formed judges it
 };
 
 // ratings(r, q) points at the nrater ratings of examinee r on rated item q
@@ -124,6 +125,7 @@ RatedAnswers make_rated_answers(int nresp, const std::vector<int>& ncat, int nra
     a.cand = a.norm;
     a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
     a.new_logm.assign(n, 0.0);
+    a.judged.assign(n, 0);
     return a;
 }
 
@@ -190,14 +192,18 @@ double candidate_delta(RatedAnswers& ra, const Answers& a, Changed changed, Work
     for_blocks_in_order(
         pool, ra.nresp * ra.nrated,
         [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                if (answer_changes(ra, changed, i))
+            for (int i = begin; i < end; ++i) {
+                ra.judged[i] = answer_changes(ra, changed, i);
+                if (ra.judged[i])
                     candidate_answer(ra, a, changed, p, i);
+            }
         },
         [&](int begin, int end) {
+            double s = d;
             for (int i = begin; i < end; ++i)
-                if (answer_changes(ra, changed, i))
-                    d += keep_answer(ra, a, i);
+                if (ra.judged[i])
+                    s += keep_answer(ra, a, i);
+            d = s;
         });
     return d;
 }
@@ -223,14 +229,18 @@ double candidate_delta_of(RatedAnswers& ra, const Answers& a, Changed changed, s
         for_blocks_in_order(
             pool, static_cast<int>(list.size()),
             [&](int begin, int end) {
-                for (int t = begin; t < end; ++t)
-                    if (!visited(list[t]))
+                for (int t = begin; t < end; ++t) {
+                    ra.judged[list[t]] = !visited(list[t]);
+                    if (ra.judged[list[t]])
                         candidate_answer(ra, a, changed, nullptr, list[t]);
+                }
             },
             [&](int begin, int end) {
+                double s = d;
                 for (int t = begin; t < end; ++t)
-                    if (!visited(list[t]))
-                        d += keep_answer(ra, a, list[t]);
+                    if (ra.judged[list[t]])
+                        s += keep_answer(ra, a, list[t]);
+                d = s;
             });
     }
     return d;
