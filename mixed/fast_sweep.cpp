@@ -177,7 +177,8 @@ void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data,
     collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w, pool,
                     files.gamma, files.beta, [&](int i) {
                         double& scale = f.scales.scale[f.first_beta + i];
-                        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w, pool);
+                        const bool ok =
+                            collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w, pool);
                         adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
                     });
     draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population,

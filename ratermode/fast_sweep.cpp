@@ -286,7 +286,8 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
                     files.gamma, files.beta, [&](int q) {
                         if (q != last) {
                             double& scale = f.scales.scale[f.first_beta + q];
-                            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale, f.w, pool);
+                            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(),
+                                                                    f.a, scale, f.w, pool);
                             adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
                         }
                     });
