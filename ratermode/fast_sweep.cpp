@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "candidate_kernels.hpp"
 #include "draw_lines.hpp"
 #include "fast_steps.hpp"
 #include "metropolis.hpp"
@@ -30,11 +31,6 @@ constexpr int kProficiencyMoves = 3;
 
 bool is_free_rater(int k, int nrater) { return k != first_rater_group().absorbing && k != nrater - 1; }
 
-void copy_modes(int k, SamplerState& s, int K) {
-    for (int m = 1; m < s.nmode; ++m)
-        copy_kernel(K, s.cand_at(k, m), s.trans_at(k, m));
-}
-
 // Rater k (free) moves with its group's absorbing rater a: shift k + d and
 // a - d, or spread k * e^d and a * e^-d. One rnorm, one uniform.
 void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerState& s, const RaterData& data,
@@ -46,10 +42,8 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
     const double pa = spread ? s.par.phi[a] : s.par.phi[a] - d;
     const double qk = spread ? s.par.psi[k] * std::exp(d) : s.par.psi[k];
     const double qa = spread ? s.par.psi[a] / std::exp(d) : s.par.psi[a];
-    for (int m = 0; m < s.nmode; ++m) {
-        calc_trans(K, pk, qk, {s.par.mode_shift[m], s.par.mode_spread[m]}, s.cand_at(k, m));
-        calc_trans(K, pa, qa, {s.par.mode_shift[m], s.par.mode_spread[m]}, s.cand_at(a, m));
-    }
+    build_rater_candidates(k, pk, qk, s, K);
+    build_rater_candidates(a, pa, qa, s, K);
     for (int q = 0; q < nq; ++q)
         for (int j : {k, a})
             set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
@@ -62,8 +56,8 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
         s.par.phi[a] = pa;
         s.par.psi[k] = qk;
         s.par.psi[a] = qa;
-        copy_modes(k, s, K);
-        copy_modes(a, s, K);
+        take_rater_candidates(k, s, K);
+        take_rater_candidates(a, s, K);
         take_candidate(f.ans, f.a, changed);
     }
 }
@@ -71,26 +65,24 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
 // Mode m's shift + d, or spread * e^d, judged on every answer with a rating
 // in mode m. One rnorm, one uniform.
 void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
-    const int K = size.maxncat, nq = size.nquest, nr = size.nrater;
+    const int nq = size.nquest, nr = size.nrater;
     double& scale = f.scales.scale[(spread ? f.first_spread : f.first_shift) + m - 1];
     const double d = scale * rnorm();
     const double sh = spread ? s.par.mode_shift[m] : s.par.mode_shift[m] + d;
     const double sp = spread ? s.par.mode_spread[m] * std::exp(d) : s.par.mode_spread[m];
-    for (int k = 0; k < nr; ++k)
-        calc_trans(K, s.par.phi[k], s.par.psi[k], {sh, sp}, s.cand_at(k, m));
+    build_mode_candidates(m, {sh, sp}, s, size);
+    auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
     for (int q = 0; q < nq; ++q)
         for (int k = 0; k < nr; ++k)
-            if (data.mode_by_item[q * nr + k] == m)
+            if (changed(q, k))
                 set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, m));
-    auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
     const double delta = candidate_delta(f.ans, f.a, changed, *s.work.examinees.pool);
     const double ratio = shift_spread_prior(delta, spread, spread ? s.par.mode_spread[m] : s.par.mode_shift[m],
                                             spread ? sp : sh, 9.0);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.mode_shift[m] = sh;
         s.par.mode_spread[m] = sp;
-        for (int k = 0; k < nr; ++k)
-            copy_kernel(K, s.cand_at(k, m), s.trans_at(k, m));
+        take_mode_candidates(m, s, size);
         take_candidate(f.ans, f.a, changed);
     }
 }
@@ -131,7 +123,7 @@ void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, con
             th += t;
         s.par.pop_mean += t;
         for (int k = 0; k < nr; ++k)
-            copy_modes(k, s, K);
+            take_rater_candidates(k, s, K);
         take_candidate(f.ans, f.a, changed);
         f.a.p.swap(f.cand_p);
     }

@@ -1,11 +1,11 @@
 #include "mode_moves.hpp"
 
+#include "candidate_kernels.hpp"
 #include "metropolis.hpp"
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
 #include "rating_cells.hpp"
-#include "rating_kernel.hpp"
 #include "tuning.hpp"
 
 namespace ratermode {
@@ -13,13 +13,6 @@ namespace ratermode {
 using namespace hrm;
 
 namespace {
-
-// Every rater's kernel in mode m at a candidate shift and spread factor,
-// built once per move into the raters' candidate storage of mode m.
-void build_mode_candidates(int m, ModeEffect cand, SamplerState& s, const RunSize& size) {
-    for (int k = 0; k < size.nrater; ++k)
-        calc_trans(size.maxncat, s.par.phi[k], s.par.psi[k], cand, s.cand_at(k, m));
-}
 
 // Log-likelihood difference of the ratings in mode m between the candidate
 // kernels and the current ones, item by item, rater by rater.
@@ -40,13 +33,6 @@ double mode_delta(int m, SamplerState& s, const RaterData& data, const RunSize& 
         }
     }
     return dl;
-}
-
-// The accepted kernels of mode m: the candidates, which calc_trans of the
-// new values would rebuild bit for bit.
-void take_mode_candidates(int m, SamplerState& s, const RunSize& size) {
-    for (int k = 0; k < size.nrater; ++k)
-        copy_kernel(size.maxncat, s.cand_at(k, m), s.trans_at(k, m));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "candidate_kernels.hpp"
 #include "metropolis.hpp"
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
 #include "rating_cells.hpp"
-#include "rating_kernel.hpp"
 
 namespace ratermode {
 
@@ -38,17 +38,10 @@ double group_delta(RaterGroup g, SamplerState& s, const RaterData& data, const R
     return dl;
 }
 
-// Candidate kernels of rater k in every mode, mode 0 included.
-void build_candidates(int k, double phi, double psi, SamplerState& s, int K) {
-    for (int m = 0; m < s.nmode; ++m)
-        calc_trans(K, phi, psi, {s.par.mode_shift[m], s.par.mode_spread[m]}, s.cand_at(k, m));
-}
-
-// The accepted kernels of modes 1..nmode; mode 0's stay as set up.
+// The accepted kernels of the group's raters.
 void take_candidates(RaterGroup g, SamplerState& s, int K) {
     for (int k = g.first; k <= g.absorbing; ++k)
-        for (int m = 1; m < s.nmode; ++m)
-            copy_kernel(K, s.cand_at(k, m), s.trans_at(k, m));
+        take_rater_candidates(k, s, K);
 }
 
 }  // namespace
@@ -64,9 +57,9 @@ bool update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, cons
         const double z = rnorm();
         w.cand_phi[k] = p.phi[k] + s.scales.phi[k] * z;
         w.cand_phi[a] = w.cand_phi[a] - s.scales.phi[k] * z;
-        build_candidates(k, w.cand_phi[k], p.psi[k], s, K);
+        build_rater_candidates(k, w.cand_phi[k], p.psi[k], s, K);
     }
-    build_candidates(a, w.cand_phi[a], p.psi[a], s, K);
+    build_rater_candidates(a, w.cand_phi[a], p.psi[a], s, K);
     r = r + group_delta(g, s, data, size);
     for (int k = g.first; k < a; ++k)
         r = add_normal_prior(r, p.phi[k], w.cand_phi[k], kTuning.raters.prior_var);
@@ -89,9 +82,9 @@ bool update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, cons
         const double z = rnorm();
         w.cand_psi[k] = log_normal_candidate(p.psi[k], s.scales.psi[k], z);
         w.cand_psi[a] = w.cand_psi[a] / std::exp(s.scales.psi[k] * z);
-        build_candidates(k, p.phi[k], w.cand_psi[k], s, K);
+        build_rater_candidates(k, p.phi[k], w.cand_psi[k], s, K);
     }
-    build_candidates(a, p.phi[a], w.cand_psi[a], s, K);
+    build_rater_candidates(a, p.phi[a], w.cand_psi[a], s, K);
     r = r + group_delta(g, s, data, size);
     for (int k = g.first; k < a; ++k) {
         r = add_log_normal_prior(r, p.psi[k], w.cand_psi[k], kTuning.raters.prior_var);
