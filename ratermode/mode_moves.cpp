@@ -5,7 +5,7 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
-#include "rating_cells.hpp"
+#include "rated_scores.hpp"
 #include "tuning.hpp"
 
 namespace ratermode {
@@ -17,19 +17,14 @@ namespace {
 // Log-likelihood difference of the ratings in mode m between the candidate
 // kernels and the current ones, item by item, rater by rater.
 double mode_delta(int m, SamplerState& s, const RaterData& data, const RunSize& size) {
-    const Mat<int>& lat = s.par.latmat;
     clear_log_tables(s.work.mode_tables);  // tabled per rater, for its kernel of mode m
     double dl = 0.0;
     for (int q = 0; q < size.nquest; ++q) {
         for (int k = 0; k < size.nrater; ++k) {
             if (data.mode_of(q, k) != m)
                 continue;
-            const Mat<int>& scores = data.rater_ratings[k];
-            const RatingColumn col = with_cells(
-                with_rows({scores.elem + q, scores.ncol, lat.elem + q, lat.ncol, scores.nrow}, data.rated_rows[k], q),
-                s.work.examinees.cells, data.rated_rows[k], k, q);
-            dl =
-                add_rating_loglik_diff(dl, col, size.ncat[q], k, s.cand_at(k, m), s.trans_at(k, m), s.work.mode_tables);
+            dl = add_rating_loglik_diff(dl, scores_of(s, data, k, q), size.ncat[q], k, s.cand_at(k, m),
+                                        s.trans_at(k, m), s.work.mode_tables);
         }
     }
     return dl;

@@ -7,21 +7,13 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
-#include "rating_cells.hpp"
+#include "rated_scores.hpp"
 
 namespace ratermode {
 
 using namespace hrm;
 
 namespace {
-
-// The scores rater k gave on item q, beside the examinees' ideal ratings.
-RatingColumn scores_of(const SamplerState& s, const RaterData& data, int k, int q) {
-    const Mat<int>& scores = data.rater_ratings[k];
-    const RatingColumn col = with_rows(
-        {scores.elem + q, scores.ncol, s.par.latmat.elem + q, s.par.latmat.ncol, scores.nrow}, data.rated_rows[k], q);
-    return with_cells(col, s.work.examinees.cells, data.rated_rows[k], k, q);
-}
 
 // Log-likelihood difference, candidate kernels against current ones, of every
 // score the group's raters gave.
