@@ -15,6 +15,15 @@ double run_memory_bytes(int ngrid, int ndraw, long lag) {
     return sizeof(double) * (g * ndraw + (static_cast<double>(lag) + 2.0) * g * g);
 }
 
+static std::string sizes_text(int ngrid, int ndraw) {
+    return "G = " + std::to_string(ngrid) + ", N = " + std::to_string(ndraw);
+}
+
+std::string lag_memory_text(int ngrid, int ndraw, long lag) {
+    return "lag " + std::to_string(lag) + " with " + sizes_text(ngrid, ndraw) + " needs " +
+           gib_text(run_memory_bytes(ngrid, ndraw, lag)) + " for its lag matrices";
+}
+
 static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 
@@ -51,15 +60,12 @@ ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& cha
         return failure(kExitInputData,
                        in.path + ": N = " + std::to_string(ndraw) + ": at least 1 draw per grid point is needed");
 
-    const double needed = run_memory_bytes(ngrid, ndraw, lag);
-    if (needed > memory_limit) {
-        const double at_lag0 = run_memory_bytes(ngrid, ndraw, 0);
-        const std::string sizes = "G = " + std::to_string(ngrid) + ", N = " + std::to_string(ndraw);
+    const double at_lag0 = run_memory_bytes(ngrid, ndraw, 0);
+    if (run_memory_bytes(ngrid, ndraw, lag) > memory_limit) {
         if (at_lag0 > memory_limit)
-            return failure(kExitInputData, in.path + ": " + sizes + " needs " + gib_text(at_lag0) +
+            return failure(kExitInputData, in.path + ": " + sizes_text(ngrid, ndraw) + " needs " + gib_text(at_lag0) +
                                                " even at lag 0; this machine has " + gib_text(memory_limit) + " available");
-        return failure(kExitBadArgument, "lag " + std::to_string(lag) + " with " + sizes + " needs " +
-                                             gib_text(needed) + " for its lag matrices; this machine has " +
+        return failure(kExitBadArgument, lag_memory_text(ngrid, ndraw, lag) + "; this machine has " +
                                              gib_text(memory_limit) + " available (choose a lag small against N)");
     }
 
@@ -69,8 +75,7 @@ ReadResult read_chains(TokenFile& in, long lag, double memory_limit, Chains& cha
     std::unique_ptr<double[]> draws(new (std::nothrow) double[static_cast<std::size_t>(ngrid) * ndraw]);
     std::unique_ptr<double[]> means(new (std::nothrow) double[static_cast<std::size_t>(ngrid)]);
     if (draws == nullptr || means == nullptr)
-        return failure(kExitInputData, in.path + ": G = " + std::to_string(ngrid) + ", N = " +
-                                           std::to_string(ndraw) + " needs " + gib_text(run_memory_bytes(ngrid, ndraw, 0)) +
+        return failure(kExitInputData, in.path + ": " + sizes_text(ngrid, ndraw) + " needs " + gib_text(at_lag0) +
                                            ", which could not be allocated");
     for (int i = 0; i < ngrid; ++i) {
         for (int s = 0; s < ndraw; ++s) {

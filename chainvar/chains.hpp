@@ -25,6 +25,10 @@ struct Chains {
 // sum). Computed in floating point so that absurd sizes cannot overflow.
 double run_memory_bytes(int ngrid, int ndraw, long lag);
 
+// "lag L with G = g, N = n needs X GiB for its lag matrices": the start of
+// every message that refuses a lag for its memory.
+std::string lag_memory_text(int ngrid, int ndraw, long lag);
+
 // Why reading stopped: status kExitOk when every number was read, otherwise
 // an exit status of lib/cli.hpp and a one-line message without the program
 // name.

@@ -98,9 +98,8 @@ static int automatic_lag(const Chains& chains) {
                      kProgram, a.lag, chains.ndraw / 10);
     if (a.lag > 2147483647L || run_memory_bytes(chains.ngrid, chains.ndraw, a.lag) > available_memory_bytes())
         fail(kProgram, kExitBadArgument,
-             "lag " + std::to_string(a.lag) + " with G = " + std::to_string(chains.ngrid) + ", N = " +
-                 std::to_string(chains.ndraw) + " needs " + gib_text(run_memory_bytes(chains.ngrid, chains.ndraw, a.lag)) +
-                 " for its lag matrices, more than this machine has (run chainvar with a smaller LAG)");
+             lag_memory_text(chains.ngrid, chains.ndraw, a.lag) +
+                 ", more than this machine has (run chainvar with a smaller LAG)");
     return static_cast<int>(a.lag);
 }
 
@@ -126,10 +125,8 @@ static LagMatrices take_lag_matrices(const Chains& chains, int lag) {
     LagMatrices gamma = make_lag_matrices(chains.ngrid, lag);
     if (gamma.elem == nullptr)
         fail(kProgram, kExitBadArgument,
-             "lag " + std::to_string(lag) + " with G = " + std::to_string(chains.ngrid) + ", N = " +
-                 std::to_string(chains.ndraw) + " needs " +
-                 gib_text(run_memory_bytes(chains.ngrid, chains.ndraw, lag)) +
-                 " for its lag matrices, which could not be allocated (choose a lag small against N)");
+             lag_memory_text(chains.ngrid, chains.ndraw, lag) +
+                 ", which could not be allocated (choose a lag small against N)");
     return gamma;
 }
 
