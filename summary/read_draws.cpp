@@ -441,9 +441,10 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     const std::size_t ncolumn = set.params.size() + static_cast<std::size_t>(contrast_columns(set));
     const double bytes = static_cast<double>(ncolumn) * static_cast<double>(nchain) *
                          static_cast<double>(set.ndraw) * sizeof(double);
-    if (bytes > 0.8 * physical_memory())
+    const double memory = physical_memory();
+    if (bytes > 0.8 * memory)
         return fail_with(failure(kExitBadArgument, "the kept draws need " + gigabytes(bytes) + ", more than the " +
-                                                       gigabytes(physical_memory()) +
+                                                       gigabytes(memory) +
                                                        " of memory allow (keep fewer with --burn or --thin)"));
     set.values.reserve(ncolumn * nchain * static_cast<std::size_t>(set.ndraw));
     set.values.resize(set.params.size() * nchain * static_cast<std::size_t>(set.ndraw));
