@@ -9,56 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "../run/estimators.hpp"
 #include "process.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Estimator {
-    const char* name;
-    const char* bin;
-    const char* example;            // folder under examples/
-    std::vector<const char*> inputs;
-    const char* folder;             // output folder
-    std::vector<const char*> draws; // draw files
-    std::vector<std::string> (*args)(int nsim);
-    double phi_scale;               // the default sampler's rater shift scale (rater 0)
-};
+using run_test::Estimator;
+using run_test::kEstimators;
 
-std::vector<std::string> rater_args(int nsim) {
-    return {"data.txt", "450", "4", "4", "5", "5", "3", "10", "2", std::to_string(nsim)};
-}
-std::vector<std::string> mixed_args(int nsim) {
-    return {"cr.txt", "300", "2", "4", "5", "6", "8", "6", "2", std::to_string(nsim)};
-}
+// The default sampler's rater shift scale (rater 0).
+double phi_scale(const Estimator& e) { return &e == &run_test::kGradex ? 0.0125 : 0.05; }
 
-const Estimator kGradex{"gradex", GRADEX_BIN, "ratermode", {"data.txt"}, "outputr",
-                        {"theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out"}, rater_args, 0.0125};
-const Estimator kGradexMc{"gradex-mc", GRADEX_MC_BIN, "mixed",
-                          {"cr.txt", "s1MCQRX.txt", "s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt", "s1dCDXTXI.txt"},
-                          "linout", {"eta.out", "tau.out", "theta.out", "gamma.out", "beta.out", "mu_sig.out"},
-                          mixed_args, 0.05};
-const Estimator* const kEstimators[] = {&kGradex, &kGradexMc};
-
-// A scratch folder holding the example set and the output folder.
-struct Folder {
-    const Estimator& est;
-    ScratchDir dir;
-    explicit Folder(const Estimator& e) : est(e) {
-        for (const char* f : e.inputs)
-            fs::copy_file(fs::path(EXAMPLES_DIR) / e.example / f, dir.path / f);
-        fs::create_directory(dir.path / e.folder);
-    }
-    RunResult run(const std::vector<std::string>& options, int nsim) const {
-        std::vector<std::string> a{est.bin};
-        a.insert(a.end(), options.begin(), options.end());
-        for (const std::string& s : est.args(nsim))
-            a.push_back(s);
-        return run_program(dir.path, a);
-    }
-    std::string file(const std::string& name) const { return read_file(dir.path / est.folder / name); }
-};
+using run_test::ExampleRun;
 
 std::map<std::string, double> scales_of(const std::string& text) {
     std::map<std::string, double> m;
@@ -74,40 +38,40 @@ std::map<std::string, double> scales_of(const std::string& text) {
 
 TEST(AdaptiveMode, ScalesMoveTowardTargetAndFreezeAtW) {
     for (const Estimator* e : kEstimators) {
-        Folder a(*e), b(*e);
+        ExampleRun a(*e), b(*e);
         const RunResult ra = a.run({"--adapt", "20"}, 30);
         ASSERT_EQ(ra.status, 0) << e->name << ra.err;
         ASSERT_EQ(b.run({"--adapt", "20"}, 45).status, 0) << e->name;
         // Frozen from sweep 20 on: fifteen more sweeps change no scale.
-        EXPECT_EQ(a.file("scales.out"), b.file("scales.out")) << e->name;
+        EXPECT_EQ(a.file(e->folder, "scales.out"), b.file(e->folder, "scales.out")) << e->name;
         // The default rater shift scale accepts nearly every move; adaptation
         // widens it well past its start.
-        const auto s = scales_of(a.file("scales.out"));
-        EXPECT_GT(s.at("phi[0]"), 2 * e->phi_scale) << e->name;
+        const auto s = scales_of(a.file(e->folder, "scales.out"));
+        EXPECT_GT(s.at("phi[0]"), 2 * phi_scale(*e)) << e->name;
         EXPECT_EQ(s.count("theta[0]"), 1u);
         const std::string line = "Fast-mixing mode: sweeps before 20 are adaptation";
-        EXPECT_NE(a.file("log.out").find(line), std::string::npos) << e->name;
+        EXPECT_NE(a.file(e->folder, "log.out").find(line), std::string::npos) << e->name;
         EXPECT_NE(ra.out.find(line), std::string::npos) << e->name;
         // The first 30 sweeps of the longer run are the shorter run's.
-        for (const char* f : e->draws) {
-            const std::string shorter = a.file(f);
-            EXPECT_EQ(b.file(f).substr(0, shorter.size()), shorter) << e->name << " " << f;
+        for (const char* f : e->draw_files) {
+            const std::string shorter = a.file(e->folder, f);
+            EXPECT_EQ(b.file(e->folder, f).substr(0, shorter.size()), shorter) << e->name << " " << f;
         }
     }
 }
 
 TEST(AdaptiveMode, GivenScalesStartATunedChainAndComeBackUnchanged) {
     for (const Estimator* e : kEstimators) {
-        Folder a(*e), b(*e), c(*e);
+        ExampleRun a(*e), b(*e), c(*e);
         ASSERT_EQ(a.run({"--adapt", "20"}, 30).status, 0) << e->name;
         const std::string given = (a.dir.path / e->folder / "scales.out").string();
         const RunResult rb = b.run({"--scales", given}, 25);
         ASSERT_EQ(rb.status, 0) << e->name << rb.err;
-        EXPECT_EQ(b.file("scales.out"), a.file("scales.out")) << e->name;
+        EXPECT_EQ(b.file(e->folder, "scales.out"), a.file(e->folder, "scales.out")) << e->name;
         EXPECT_NE(rb.out.find("Fast-mixing mode: no adaptation sweeps; scales from " + given), std::string::npos);
         ASSERT_EQ(c.run({"--scales", given}, 25).status, 0);
-        for (const char* f : e->draws)
-            EXPECT_EQ(c.file(f), b.file(f)) << e->name << " " << f;
+        for (const char* f : e->draw_files)
+            EXPECT_EQ(c.file(e->folder, f), b.file(e->folder, f)) << e->name << " " << f;
     }
 }
 
@@ -132,7 +96,7 @@ TEST(AdaptiveMode, BadAdaptationInputIsRefusedBeforeAnyOutput) {
          "s.txt: line 1: scale of theta[0]: \"-2\" is not a finite number above 0"},
     };
     for (const Estimator* e : kEstimators) {
-        Folder r(*e);
+        ExampleRun r(*e);
         write_file(r.dir.path / e->folder / "theta.out", "earlier\n");
         for (const Case& c : cases) {
             if (c.scales != nullptr)
@@ -141,7 +105,7 @@ TEST(AdaptiveMode, BadAdaptationInputIsRefusedBeforeAnyOutput) {
             EXPECT_EQ(res.status, c.status) << e->name << " " << c.message;
             EXPECT_EQ(res.err.rfind(std::string(e->name) + ": " + c.message, 0), 0u) << res.err;
             EXPECT_EQ(split_lines(res.err).size(), 1u) << res.err;
-            EXPECT_EQ(r.file("theta.out"), "earlier\n") << e->name << " " << c.message;
+            EXPECT_EQ(r.file(e->folder, "theta.out"), "earlier\n") << e->name << " " << c.message;
             EXPECT_FALSE(fs::exists(r.dir.path / e->folder / "scales.out"));
         }
     }
