@@ -16,6 +16,7 @@
 #include "cli.hpp"
 #include "covariance.hpp"
 #include "lag.hpp"
+#include "output_files.hpp"
 #include "run_files.hpp"
 #include "std_streams.hpp"
 #include "text_io.hpp"
@@ -62,12 +63,10 @@ static const char* const kHelp =
 // lag.
 static void answer_help_or_version(int argc, char** argv) {
     if (argc > 1 && (arg_is(argv[1], "--help") || arg_is(argv[1], "-h"))) {
-        std::fputs(kHelp, stdout);
-        std::exit(kExitOk);
+        answer_and_exit(kProgram, kHelp);
     }
     if (argc > 1 && arg_is(argv[1], "--version")) {
-        std::printf("%s %s\n", kProgram, GRADEX_VERSION);
-        std::exit(kExitOk);
+        answer_and_exit(kProgram, std::string(kProgram) + " " + GRADEX_VERSION + "\n");
     }
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0 && !arg_is(argv[1], "--auto-lag"))
         refuse_unknown_option(kProgram, argv[1]);

@@ -4,28 +4,23 @@
 #include <cstdlib>
 
 #include "cli.hpp"
+#include "output_files.hpp"
 
 namespace hrm {
 
 CommandLine read_command_line(const ProgramText& text, int argc, char** argv, std::span<const OptionSpec> options) {
     const ParsedOptions parsed = parse_options(text.name, argc, argv, options);
-    if (parsed.options.help) {
-        std::fputs(text.synopsis, stdout);
-        std::fputs(
-            "\n"
-            "Exit status: 0 done, 2 bad option or count, 3 an input file unreadable, 4 bad\n"
-            "input, 5 output not creatable, 6 write failed, 99 command line too short,\n"
-            "130/143 stopped by SIGINT/SIGTERM after a whole sweep.\n"
-            "\n"
-            "Options (before FILENAME; a lone -- ends them):\n",
-            stdout);
-        std::fputs(options_help(options).c_str(), stdout);
-        std::exit(kExitOk);
-    }
-    if (parsed.options.version) {
-        std::printf("%s %s\n", text.name, GRADEX_VERSION);
-        std::exit(kExitOk);
-    }
+    if (parsed.options.help)
+        answer_and_exit(text.name, std::string(text.synopsis) +
+                                       "\n"
+                                       "Exit status: 0 done, 2 bad option or count, 3 an input file unreadable, 4 bad\n"
+                                       "input, 5 output not creatable, 6 write failed, 99 command line too short,\n"
+                                       "130/143 stopped by SIGINT/SIGTERM after a whole sweep.\n"
+                                       "\n"
+                                       "Options (before FILENAME; a lone -- ends them):\n" +
+                                       options_help(options));
+    if (parsed.options.version)
+        answer_and_exit(text.name, std::string(text.name) + " " + GRADEX_VERSION + "\n");
     CommandLine line;
     line.options = parsed.options;
     line.args.push_back(argv[0]);

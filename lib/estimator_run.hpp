@@ -19,6 +19,7 @@
 #include <ctime>
 
 #include "cli.hpp"
+#include "interrupt.hpp"
 #include "output_files.hpp"
 #include "run_control.hpp"
 #include "std_streams.hpp"
@@ -46,6 +47,7 @@ template <typename Run, typename RunSize>
 int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**), int argc, char** argv) {
     ensure_std_streams_open();                            // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, options and counts refused
+    catch_interrupts();  // from here a signal stops the run cleanly, even before the outputs exist
     const RunPlan plan = estimator_plan(size.options, Run::kVariant);  // folder, seed and chain, extra files
     check_run_files(size, plan);                          // every output creatable, before the summary
     const std::time_t start = std::time(nullptr);
@@ -55,8 +57,9 @@ int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**
     require_memory_for(size);  // a short input found short, then a run too large for the memory refused
     Run run;
     set_up_run(size, run);                             // every input check, the first random draws
+    stop_if_interrupted(program);                      // a signal so far: status 130 / 143, no file touched
     auto files = create_run_files(size, start, plan);  // the output files (--out DIR made) and the log head
-    RunMonitor monitor = start_monitor(plan, size.nsim, size.nresp);  // scores, progress, signals
+    RunMonitor monitor = start_monitor(plan, size.nsim, size.nresp);  // scores, progress
     for (int it = 0; it < size.nsim; ++it) {
         sweep(it, size, run.data, run.state, files);
         stop_if_write_failed(files);

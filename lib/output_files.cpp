@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli.hpp"
@@ -51,6 +52,14 @@ void close_outputs(const char* program, std::initializer_list<OutFile*> files) {
     for (const OutFile* f : files)
         if (f->error != 0)
             fail(program, kExitWriteFailed, f->path + ": write failed: " + std::strerror(f->error));
+}
+
+void answer_and_exit(const char* program, const std::string& text) {
+    OutFile out = stream_out(stdout, "standard output");
+    put(out, text);
+    close_out(out);
+    stop_on_write_failure(program, {&out});
+    std::exit(kExitOk);
 }
 
 }  // namespace hrm

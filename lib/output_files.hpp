@@ -33,4 +33,10 @@ void stop_on_write_failure(const char* program, std::initializer_list<const OutF
 // whose writes failed, as stop_on_write_failure says it.
 void close_outputs(const char* program, std::initializer_list<OutFile*> files);
 
+// Writes the answer to --help or --version to standard output and exits
+// with status 0, or with status 6 when standard output cannot take it (a
+// full disk, /dev/full, a closed descriptor): "standard output: write
+// failed: <system error>", as for every other write.
+[[noreturn]] void answer_and_exit(const char* program, const std::string& text);
+
 }  // namespace hrm

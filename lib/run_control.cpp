@@ -82,8 +82,15 @@ RunMonitor start_monitor(const RunPlan& plan, int nsim, int nexaminee) {
     if (m.keep_scores)
         m.scores = start_scores(nexaminee, *plan.scores_burnin);
     m.progress = start_progress(nsim, plan.quiet);
-    catch_interrupts();
     return m;
+}
+
+void stop_if_interrupted(const char* program) {
+    const int signal = interrupt_signal();
+    if (signal != 0)
+        fail(program, interrupt_status(signal),
+             std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                 " before any output file was created or emptied");
 }
 
 bool after_sweep(RunMonitor& m, int sweep, const double* theta) {

@@ -85,7 +85,14 @@ struct RunMonitor {
     int signal = 0;  // SIGINT or SIGTERM when one stopped the run
 };
 
-// Starts catching SIGINT and SIGTERM, and the progress line.
+// Ends the run with status 130 / 143 when SIGINT or SIGTERM has come since
+// catch_interrupts, before the output files are created: the folder keeps
+// the earlier run's files as they were. One line: "stopped by SIGINT
+// before any output file was created or emptied".
+void stop_if_interrupted(const char* program);
+
+// The scores' sums and the progress line (catch_interrupts comes first, so
+// that a signal during the creation of the files stops the run cleanly).
 RunMonitor start_monitor(const RunPlan& plan, int nsim, int nexaminee);
 // After sweep `sweep` (from 0) with the proficiencies theta[0..nexaminee-1]:
 // counts the scores, redraws the progress line. False when a signal has

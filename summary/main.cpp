@@ -12,6 +12,7 @@
 
 #include "cli.hpp"
 #include "draws.hpp"
+#include "output_files.hpp"
 #include "report_input.hpp"
 #include "report_text.hpp"
 #include "scores.hpp"
@@ -119,11 +120,9 @@ Options parse_command_line(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        std::exit(kExitOk);
+        answer_and_exit(kProgram, app.help());
     } catch (const CLI::CallForVersion& e) {
-        std::printf("%s\n", e.what());
-        std::exit(kExitOk);
+        answer_and_exit(kProgram, std::string(e.what()) + "\n");
     } catch (const CLI::ParseError& e) {
         std::string what = e.what();
         for (char& c : what)

@@ -74,6 +74,19 @@ TEST(CliOneVoice, HelpAndVersionAnswerWhateverFollowsThem) {
     }
 }
 
+// A standard output that cannot take the answer (a full disk) is a failed
+// write, as for any other output: status 6 and one line, never status 0.
+TEST(CliOneVoice, HelpAndVersionOnAFullStandardOutputAreAFailedWrite) {
+    for (const Program& p : programs())
+        for (const char* flag : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(p.name) + " " + flag);
+            ScratchDir dir;
+            const RunResult r = run_program(dir.path, {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", p.path, flag});
+            EXPECT_EQ(r.status, 6);
+            EXPECT_EQ(r.err, std::string(p.name) + ": standard output: write failed: No space left on device\n");
+        }
+}
+
 TEST(CliOneVoice, UnknownOptionOrValueBelowItsLeastIsOneLineWithStatus2) {
     for (const Program& p : programs()) {
         SCOPED_TRACE(p.name);

@@ -248,6 +248,58 @@ TEST(RunOptions, InterruptedRunsEndCleanly) {
     }
 }
 
+// A signal in the first milliseconds never empties the earlier run's files
+// and never stops a run half way: killed before main (nothing touched), or
+// stopped with one line before the outputs are created (the earlier files
+// as they were), or stopped cleanly on a whole sweep as above. The delay
+// grows by 0.1 ms a try until three runs have passed the start-up.
+TEST(RunOptions, SignalsAtStartUpLeaveAConsistentFolder) {
+    for (const Estimator* e : kEstimators)
+        for (const int sig : {SIGINT, SIGTERM}) {
+            const std::string name = sig == SIGINT ? "SIGINT" : "SIGTERM";
+            int before = 0, stopped = 0;
+            for (int t = 0; stopped < 3; ++t) {
+                SCOPED_TRACE(std::string(e->name) + " " + name + " try " + std::to_string(t));
+                ASSERT_LT(t, 1000);
+                ExampleRun r(*e);
+                ASSERT_EQ(r.run({"--out", "o", "--scores", "1"}, 3).status, 0);
+                std::vector<std::string> earlier;
+                for (const char* f : e->draw_files)
+                    earlier.push_back(r.file("o", f));
+                const std::string earlier_record = r.file("o", "run.json");
+                Started p = start_program(r.dir.path, r.argv({"--out", "o", "--scores", "1"}, 1000000), false);
+                std::this_thread::sleep_for(std::chrono::microseconds(100 * t));
+                kill(p.pid, sig);
+                const RunResult res = finish_program(p);
+                ASSERT_EQ(res.status, 128 + sig);
+                const std::string j = r.file("o", "run.json");
+                if (j == earlier_record) {
+                    if (!res.err.empty()) {
+                        ++before;
+                        EXPECT_EQ(res.err, std::string(e->name) + ": stopped by " + name +
+                                               " before any output file was created or emptied\n");
+                    }
+                    for (std::size_t i = 0; i < e->draw_files.size(); ++i)
+                        EXPECT_EQ(r.file("o", e->draw_files[i]), earlier[i]) << e->draw_files[i];
+                    continue;
+                }
+                ++stopped;
+                EXPECT_EQ(res.err, "");
+                EXPECT_NE(j.find("\"interrupted_by\": \"" + name + "\""), std::string::npos) << j;
+                const std::size_t n = line_count(r.file("o", "theta.out"));
+                ASSERT_GE(n, 1u);
+                for (std::size_t i = 0; i < e->draw_files.size(); ++i)
+                    EXPECT_EQ(line_count(r.file("o", e->draw_files[i])), n * e->lines_per_sweep[i]) << e->draw_files[i];
+                EXPECT_EQ(split_lines(r.file("o", "log.out")).back().rfind("Run interrupted after " + std::to_string(n) +
+                                                                              " sweeps by " + name + ". ",
+                                                                          0),
+                          0u);
+            }
+            // Some tries came while the program read its inputs.
+            EXPECT_GT(before, 0) << e->name << " " << name;
+        }
+}
+
 // The progress line: on a terminal, redrawn in place and erased at the
 // end; never in a pipe, never with --quiet, never on standard output. Each
 // run goes on until it has run well past the first quarter second, then is

@@ -5,6 +5,7 @@
 #include "cli.hpp"
 #include "mixed_set.hpp"
 #include "options.hpp"
+#include "output_files.hpp"
 #include "rater_set.hpp"
 #include "std_streams.hpp"
 #include "writers.hpp"
@@ -16,11 +17,9 @@ int main(int argc, char** argv) {
     const ParsedCommand cmd = parse_command_line(argc, argv);
     switch (cmd.result) {
         case ParseResult::help:
-            std::fputs(help_text(), stdout);
-            return kExitOk;
+            answer_and_exit(kProgram, help_text());
         case ParseResult::version:
-            std::puts("gradex-sim " GRADEX_VERSION);
-            return kExitOk;
+            answer_and_exit(kProgram, "gradex-sim " GRADEX_VERSION "\n");
         case ParseResult::usage:
             std::fputs(help_text(), stdout);
             return kExitUsage;
