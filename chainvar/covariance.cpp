@@ -1,5 +1,7 @@
 #include "covariance.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 using namespace hrm;
@@ -20,6 +22,28 @@ std::vector<double> quadrature_weights(const std::vector<double>& t) {
     for (std::size_t i = 0; i + 1 < g; ++i)
         q[i] += t[i + 1] - t[i];
     return q;
+}
+
+int draw_scale_exponent(const Chains& chains) {
+    constexpr int kLargestExponent = 400;
+    double largest = 0.0;
+    const std::size_t n = static_cast<std::size_t>(chains.ngrid) * static_cast<std::size_t>(chains.ndraw);
+    for (std::size_t e = 0; e < n; ++e)
+        largest = std::max(largest, std::fabs(chains.draws[e]));
+    for (int i = 0; i < chains.ngrid; ++i)
+        largest = std::max(largest, std::fabs(chains.means[i]));
+    const int exponent = std::ilogb(largest);  // largest < 2^(exponent + 1)
+    return largest > 0.0 && exponent >= kLargestExponent ? exponent + 1 - kLargestExponent : 0;
+}
+
+void scale_draws(Chains& chains, int k) {
+    if (k == 0)
+        return;
+    const std::size_t n = static_cast<std::size_t>(chains.ngrid) * static_cast<std::size_t>(chains.ndraw);
+    for (std::size_t e = 0; e < n; ++e)
+        chains.draws[e] = std::ldexp(chains.draws[e], -k);
+    for (int i = 0; i < chains.ngrid; ++i)
+        chains.means[i] = std::ldexp(chains.means[i], -k);
 }
 
 void centre_draws(Chains& chains) {

@@ -17,6 +17,15 @@ std::vector<double> grid_points(int ngrid);
 // the trapezoid estimate of the integral.
 std::vector<double> quadrature_weights(const std::vector<double>& t);
 
+// Draws as large as 1e300 are valid, but their products overflow. The
+// exponent k by which every draw and mean is divided (by 2^k, exactly) so
+// that none exceeds 2^400 in magnitude: then no centred product, nor any
+// sum of them, can overflow. 0 when none does, so that ordinary chains are
+// computed as they are, bit for bit.
+int draw_scale_exponent(const Chains& chains);
+// Divides every draw and mean by 2^k.
+void scale_draws(Chains& chains, int k);
+
 // Subtracts each chain's mean (as read) from its draws.
 void centre_draws(Chains& chains);
 

@@ -142,6 +142,25 @@ static void write_results(OutFile& out, double variance, double std_error) {
     put_line(out, "s.e. of m(x) estimate:  ", std_error);
 }
 
+// The variance and standard error of the chains as read, from the variance
+// of the chains divided by 2^scale. A variance beyond the largest double
+// (draws near 1e300 give one near 1e600) is refused before any output is
+// touched, rather than written as inf.
+static void unscale_results(double scaled_variance, int scale, double& variance, double& std_error) {
+    variance = std::ldexp(scaled_variance, 2 * scale);
+    std_error = std::ldexp(std::sqrt(scaled_variance), scale);  // not a number when rounding leaves the variance below 0
+    if (std::isfinite(variance) || !std::isfinite(scaled_variance))
+        return;
+    const double digits = std::log10(std::fabs(scaled_variance)) + 2.0 * scale * std::log10(2.0);
+    const double exponent = std::floor(digits);
+    char size[64];
+    std::snprintf(size, sizeof size, "%s%.3ge+%.0f", scaled_variance < 0 ? "-" : "", std::pow(10.0, digits - exponent),
+                  exponent);
+    fail(kProgram, kExitInputData,
+         std::string(kInputPath) + ": the draws give a variance of " + size +
+             ", beyond the largest double (1.8e+308); divide the draws and means by a constant");
+}
+
 int main(int argc, char** argv) {
     ensure_std_streams_open();  // a closed descriptor 0-2 must not become an output file
     const std::time_t start = std::time(nullptr);
@@ -149,24 +168,27 @@ int main(int argc, char** argv) {
     const bool auto_lag = wants_auto_lag(argc, argv);
     int lag = auto_lag ? 0 : obtain_lag(kProgram, argc, argv);  // argument or prompt; a bad lag ends with status 2
     Chains chains = load_chains(lag);                            // the whole input, before any output is touched
+    const int scale = draw_scale_exponent(chains);               // 0 unless some draw exceeds 2^400
+    scale_draws(chains, scale);
     if (auto_lag)
         lag = automatic_lag(chains);
     LagMatrices gamma = take_lag_matrices(chains, lag);
-    RunFiles files = create_run_files(kProgram);       // tmp.out, logvar.out, var.out, in that order
 
+    // The whole computation comes before the outputs are created, so that a
+    // variance out of range leaves the earlier results as they were.
     const std::vector<double> t = grid_points(chains.ngrid);
-    write_grid(files, t);
     const std::vector<double> q = quadrature_weights(t);
     centre_draws(chains);
-
-    for (long l = 0; l <= lag; ++l) {
+    for (long l = 0; l <= lag; ++l)
         lag_matrix(chains, l, gamma.lag(l));
-        put_line(files.logvar, l);
-    }
     const std::vector<double> cov = long_run_covariance(gamma, chains.ndraw);
-    const double variance = weighted_variance(cov, q);
-    const double std_error = std::sqrt(variance);  // not a number when rounding leaves the variance below 0
+    double variance = 0.0, std_error = 0.0;
+    unscale_results(weighted_variance(cov, q), scale, variance, std_error);
 
+    RunFiles files = create_run_files(kProgram);  // tmp.out, logvar.out, var.out, in that order
+    write_grid(files, t);
+    for (long l = 0; l <= lag; ++l)
+        put_line(files.logvar, l);
     write_results(files.logvar, variance, std_error);
     write_results(files.screen, variance, std_error);
     write_run_time(files, start);

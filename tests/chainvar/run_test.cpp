@@ -92,6 +92,38 @@ TEST(ChainvarRun, TwoPointsAtLagZeroGiveTheWorkedVariance) {
     EXPECT_EQ(read_file(run.output() / "var.out"), "");
 }
 
+// Draws of the worked case times 2^512: their centred products (2^1024)
+// are beyond any double, the variance 2^1024 / 9 and its square root are
+// not, and come out as the worked values times 2^1024 and 2^512; the same
+// at lag 1 and with the lag chosen from the chains (the lag terms of these
+// chains are 0).
+TEST(ChainvarRun, DrawsNearTheLargestDoubleGiveFiniteResults) {
+    auto number = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", v);
+        return std::string(text);
+    };
+    auto shown = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    const double big = std::ldexp(1.0, 512);
+    std::string uhat = "2 3\n";
+    for (double v : {1.0, 2.0, 3.0, 2.0, 2.0, 2.0, 2.0, 2.0})
+        uhat += number(v * big) + " ";
+    Folder run(uhat);
+    const std::string expected = results(shown(std::ldexp(1.0 / 9, 1024)), shown(std::ldexp(1.0 / 3, 512)));
+    for (const char* lag : {"0", "1", "--auto-lag"}) {
+        SCOPED_TRACE(lag);
+        const RunResult r = run({lag});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    }
+}
+
 TEST(ChainvarRun, ThreePointsAtLagOneLineByLine) {
     Folder run(kThreePoints);
     const RunResult r = run({"1"});
@@ -294,6 +326,13 @@ TEST(ChainvarRefused, BadLagOrInputEndsBeforeAnyOutputIsTouched) {
              "...\" is longer than 400 characters (expected the autocorrelation lag)"},
         {"nan among draws", "2 3\n1 2 3 2\n2 nan 2 2", {"0"}, "", 4,
          "output/uhat.out: number 8 (grid point 1, draw 1): \"nan\" is not a decimal number"},
+        {"variance beyond any double",
+         "2 3\n1e300 -1e300 1e300 0\n2 2 2 2\n",
+         {"0"},
+         "",
+         4,
+         "output/uhat.out: the draws give a variance of 2.22e+599, beyond the largest double (1.8e+308); divide the "
+         "draws and means by a constant"},
         {"draws beyond any memory",
          "2147483647 2147483647 1",
          {"0"},
