@@ -10,8 +10,8 @@ bool continuation(std::string_view s, std::size_t i) {
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
 }
 
-// Length of the valid UTF-8 character of two to four bytes at s[i] that is
-// not a C1 control (U+0080..U+009F), or 0.
+}  // namespace
+
 std::size_t utf8_length(std::string_view s, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
@@ -27,8 +27,6 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
             return 0;
     return n;
 }
-
-}  // namespace
 
 std::string printable(std::string_view text) {
     std::string out;

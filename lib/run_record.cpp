@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "printable.hpp"
+
 namespace hrm {
 
 namespace {
@@ -32,7 +34,9 @@ std::string json_optional(const std::optional<int>& v) { return v ? std::to_stri
 
 std::string json_string(std::string_view s) {
     std::string out = "\"";
-    for (const char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -41,14 +45,28 @@ std::string json_string(std::string_view s) {
             case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            default: {
+                char buf[8];
+                if (u < 0x20) {
+                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(u));
+                    out += buf;
+                } else if (u < 0x80) {
+                    out += c;
+                } else if (const std::size_t n = utf8_length(s, i); n > 0) {
+                    out.append(s.substr(i, n));
+                    i += n - 1;
+                } else if (u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                           static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+                    // A C1 control: valid UTF-8, written as its code point.
+                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(s[++i])));
                     out += buf;
                 } else {
-                    out += c;
+                    // A byte outside UTF-8 cannot be held by JSON text: it is
+                    // written as the four characters \xfe, as messages show it.
+                    std::snprintf(buf, sizeof buf, "\\\\x%02x", static_cast<unsigned>(u));
+                    out += buf;
                 }
+            }
         }
     }
     return out + "\"";

@@ -39,7 +39,9 @@ struct RunRecord {
 };
 
 // s as a JSON string, quotes included: quote, backslash and control
-// characters escaped; other bytes (UTF-8 included) as they are.
+// characters escaped, UTF-8 characters as they are; a byte outside UTF-8
+// (a folder named with the byte 0xfe) becomes the text \xfe, so that the
+// record is valid JSON whatever the names.
 std::string json_string(std::string_view s);
 // A time as UTC "2026-01-31T12:00:00Z".
 std::string utc_time(std::time_t t);

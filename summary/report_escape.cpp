@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "printable.hpp"
+
 namespace report {
 
 std::string escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -17,10 +20,22 @@ std::string escape(std::string_view text) {
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
         default:
-            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f)
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f) {
                 out += "\xEF\xBF\xBD";
-            else
+            } else if (c < 0x80) {
                 out += ch;
+            } else if (const std::size_t n = hrm::utf8_length(text, i); n > 0) {
+                out.append(text.substr(i, n));
+                i += n - 1;
+            } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+                       static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+                out += "\xEF\xBF\xBD";  // a C1 control
+                ++i;
+            } else {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                out += hex;
+            }
         }
     }
     return out;

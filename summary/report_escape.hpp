@@ -9,7 +9,9 @@ namespace report {
 
 // Text safe inside an element or a quoted attribute: & < > " ' become
 // entities; bytes that XML forbids (controls other than tab and newline)
-// become U+FFFD, so a folder name cannot break or inject markup.
+// and C1 controls become U+FFFD, so a folder name cannot break or inject
+// markup; a byte outside UTF-8 becomes the text \xfe, as messages show it,
+// so that the page is valid UTF-8 whatever the names.
 std::string escape(std::string_view text);
 
 // printf-style formatting of one number.

@@ -211,6 +211,8 @@ TEST(Escape, MarkupCharactersAndControlBytes) {
     EXPECT_EQ(escape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#39;");
     EXPECT_EQ(escape(std::string("x\x01y\x7f", 4)), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
     EXPECT_EQ(escape("tab\tand\nnewline \xC3\xA9"), "tab\tand\nnewline \xC3\xA9");
+    EXPECT_EQ(escape("run\xfe\x80 \xe2\x82<"), "run\\xfe\\x80 \\xe2\\x82&lt;");  // not UTF-8: shown as \xNN
+    EXPECT_EQ(escape("\xc2\x85\xf0\x9f\x98\x80"), "\xEF\xBF\xBD\xf0\x9f\x98\x80");
     EXPECT_EQ(coord(-0.04), "0");
     EXPECT_EQ(coord(-0.06), "-0.1");
     EXPECT_EQ(coord(12.25), "12.3");

@@ -213,6 +213,35 @@ TEST(RunOptions, RunRecordDescribesTheRun) {
         EXPECT_NE(j.find(part), std::string::npos) << part << "\n" << j;
 }
 
+// A folder and a data file named with bytes outside UTF-8 (0xfe, a lone
+// continuation byte, a cut-short character): run.json is still JSON that a
+// strict parser reads, and the report page of the folder is valid UTF-8;
+// both show each such byte as the text \xfe.
+TEST(RunOptions, RunRecordAndReportPageAreUtf8WhateverTheNames) {
+    for (const Estimator* e : kEstimators) {
+        SCOPED_TRACE(e->name);
+        ExampleRun r(*e);
+        const std::string folder = "run\xfe\x80\xe2\x82";
+        ASSERT_EQ(r.run({"--out", folder}, 4).status, 0);
+        const fs::path record = r.dir.path / folder / "run.json";
+        const std::string j = read_file(record);
+        EXPECT_NE(j.find("\"--out\", \"run\\\\xfe\\\\x80\\\\xe2\\\\x82\""), std::string::npos) << j;
+        const RunResult parsed = run_program(
+            r.dir.path, {"/usr/bin/python3", "-c",
+                         "import json, sys; json.load(open(sys.argv[1], encoding='utf-8')); print('json')",
+                         record.string()});
+        EXPECT_EQ(parsed.out, "json\n") << parsed.err;
+        const RunResult page = run_program(r.dir.path, {GRADEX_SUMMARY_BIN, "--html", "page.html", folder});
+        ASSERT_EQ(page.status, 0) << page.err;
+        const RunResult decoded = run_program(
+            r.dir.path,
+            {"/usr/bin/python3", "-c",
+             "import sys; t = open(sys.argv[1], encoding='utf-8').read(); print('run\\\\xfe\\\\x80\\\\xe2\\\\x82' in t)",
+             (r.dir.path / "page.html").string()});
+        EXPECT_EQ(decoded.out, "True\n") << decoded.err;
+    }
+}
+
 // Stopped by a signal: every file ends on the same sweep, the log says so,
 // scores.out and run.json count the sweeps done.
 TEST(RunOptions, InterruptedRunsEndCleanly) {

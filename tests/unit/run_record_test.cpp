@@ -21,6 +21,12 @@ TEST(RunRecord, JsonStringsAreEscaped) {
         {std::string("nul\0bell\x07", 9), "\"nul\\u0000bell\\u0007\""},
         {"\x1f\b\f", "\"\\u001f\\b\\f\""},
         {"caf\xc3\xa9", "\"caf\xc3\xa9\""},  // UTF-8 passes through
+        {"\xf0\x9f\x98\x80 \xe2\x82\xac", "\"\xf0\x9f\x98\x80 \xe2\x82\xac\""},
+        // Bytes outside UTF-8 become the text \xNN; a C1 control its code point.
+        {"run\xfe", "\"run\\\\xfe\""},
+        {"\x80\xc3(\xe2\x82", "\"\\\\x80\\\\xc3(\\\\xe2\\\\x82\""},
+        {"\xed\xa0\x80\xc0\xaf", "\"\\\\xed\\\\xa0\\\\x80\\\\xc0\\\\xaf\""},  // a surrogate, an overlong '/'
+        {"\xc2\x85", "\"\\u0085\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(json_string(c.in), c.out);
