@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "cli.hpp"
+#include "printable.hpp"
 
 namespace hrm {
 
@@ -47,39 +46,90 @@ bool parse_scale(const std::string& text, double& v) {
 
 }  // namespace
 
+namespace {
+
+bool separates(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The blank-separated words of a line, at most three (a third is an error).
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (words.size() < 3) {
+        while (i < line.size() && separates(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i == line.size())
+            break;
+        const std::size_t start = i;
+        while (i < line.size() && !separates(static_cast<unsigned char>(line[i])))
+            ++i;
+        words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// The next line of f, without its newline, into line: false at the end of
+// the file. A line longer than kMaxScalesLine stops being read at its
+// first character too many (too_long set), so no line costs more memory.
+bool next_line(std::FILE* f, std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    int c = 0;
+    while ((c = std::getc(f)) != EOF && c != '\n') {
+        if (line.size() == kMaxScalesLine) {
+            too_long = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return c == '\n' || !line.empty();
+}
+
+}  // namespace
+
 InputCheck read_scales(const std::string& path, ScaleTable& t) {
-    std::ifstream in(path);
-    if (!in)
-        return {kExitInputOpen, path + ": cannot be read: " + std::strerror(errno)};
+    const std::string shown = printable(path);
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr)
+        return {kExitInputOpen, shown + ": cannot be read: " + std::strerror(errno)};
     std::vector<double> read;
     const std::size_t n = t.names.size();
     std::string line;
+    line.reserve(kMaxScalesLine);
+    bool too_long = false;
     long lineno = 0;
-    while (std::getline(in, line)) {
+    InputCheck check;
+    // One line past the data's last parameter at most: the file is read no
+    // further than (parameters + 1) lines of kMaxScalesLine characters.
+    while (check.status == 0 && next_line(f, line, too_long)) {
         ++lineno;
-        const std::string at = path + ": line " + std::to_string(lineno) + ": ";
-        std::istringstream words(line);
-        std::string name, value, extra;
-        if (!(words >> name >> value) || (words >> extra))
-            return {kExitInputData, at + "expected a parameter name and its scale"};
-        if (read.size() == n)
-            return {kExitInputData, at + "more scales than the data's " + std::to_string(n) + " parameters"};
-        const std::string& want = t.names[read.size()];
-        if (name != want)
-            return {kExitInputData, at + "expected the scale of " + want + ", found " + name +
-                                        " (the file was written for other data)"};
-        double v = 0.0;
-        if (!parse_scale(value, v))
-            return {kExitInputData, at + "scale of " + name + ": \"" + value + "\" is not a finite number above 0"};
-        read.push_back(v);
+        const std::string at = shown + ": line " + std::to_string(lineno) + ": ";
+        const std::vector<std::string> words = words_of(line);
+        if (too_long) {
+            check = {kExitInputData, at + "longer than " + std::to_string(kMaxScalesLine) +
+                                         " characters (expected a parameter name and its scale)"};
+        } else if (words.size() != 2) {
+            check = {kExitInputData, at + "expected a parameter name and its scale"};
+        } else if (read.size() == n) {
+            check = {kExitInputData, at + "more scales than the data's " + std::to_string(n) + " parameters"};
+        } else if (words[0] != t.names[read.size()]) {
+            check = {kExitInputData, at + "expected the scale of " + t.names[read.size()] + ", found " +
+                                         printable(words[0]) + " (the file was written for other data)"};
+        } else if (double v = 0.0; !parse_scale(words[1], v)) {
+            check = {kExitInputData,
+                     at + "scale of " + words[0] + ": \"" + printable(words[1]) + "\" is not a finite number above 0"};
+        } else {
+            read.push_back(v);
+        }
     }
-    if (in.bad())
-        return {kExitInputOpen, path + ": read failed: " + std::strerror(errno)};
-    if (read.size() < n)
-        return {kExitInputData, path + ": ended after " + std::to_string(read.size()) + " of the data's " +
-                                    std::to_string(n) + " scales (next: " + t.names[read.size()] + ")"};
-    t.scale = read;
-    return {};
+    if (check.status == 0 && std::ferror(f))
+        check = {kExitInputOpen, shown + ": read failed: " + std::strerror(errno)};
+    std::fclose(f);
+    if (check.status == 0 && read.size() < n)
+        check = {kExitInputData, shown + ": ended after " + std::to_string(read.size()) + " of the data's " +
+                                     std::to_string(n) + " scales (next: " + t.names[read.size()] + ")"};
+    if (check.status == 0)
+        t.scale = read;
+    return check;
 }
 
 void put_scales(OutFile& out, const ScaleTable& t) {

@@ -9,6 +9,7 @@
 
 #include "text_io.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,12 +63,18 @@ struct InputCheck {
 // range check refuses W < 0).
 InputCheck check_adapt_sweeps(long w, long nsim);
 
+// No line of a scales file needs more characters than this (a name and a
+// scale of 17 digits); a longer one is refused at its 401st character.
+inline constexpr std::size_t kMaxScalesLine = 400;
+
 // Reads a scales file written by write_scales into t, whose names (and
 // their order) are those of the data's parameters; t.scale is replaced only
 // when the whole file is good. Refused: a file that cannot be read (status
-// 3), a line that is not "name scale", a name other than the expected one,
-// fewer or more lines than names, a scale that is not a finite number above
-// 0 (status 4).
+// 3), a line longer than kMaxScalesLine or that is not "name scale", a name
+// other than the expected one, fewer or more lines than names, a scale that
+// is not a finite number above 0 (status 4). The file is read a line at a
+// time and no further than one line past the last name, so it costs at
+// most (names + 1) * kMaxScalesLine characters whatever its size.
 InputCheck read_scales(const std::string& path, ScaleTable& t);
 
 // Writes one line per scale, "name scale", the scale with 17 significant

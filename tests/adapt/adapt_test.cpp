@@ -2,6 +2,9 @@
 // example sets: the scales adapt, freeze at W, go back in unchanged, and
 // input that does not fit is refused before any output is touched.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,4 +112,35 @@ TEST(AdaptiveMode, BadAdaptationInputIsRefusedBeforeAnyOutput) {
             EXPECT_FALSE(fs::exists(r.dir.path / e->folder / "scales.out"));
         }
     }
+}
+
+// A scales file of 600 MB of NUL bytes (a sparse file) or endless
+// (/dev/zero) is refused at its first line's 401st character under an
+// address-space limit of 1 GiB: one line, status 4, nothing written.
+TEST(AdaptiveMode, HugeScalesFilesAreRefusedAtTheirFirstLine) {
+#ifdef GRADEX_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under ulimit -v";
+#endif
+    for (const Estimator* e : kEstimators) {
+        ExampleRun r(*e);
+        write_file(r.dir.path / e->folder / "theta.out", "earlier\n");
+        {
+            std::FILE* f = std::fopen((r.dir.path / "nul.txt").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(ftruncate(fileno(f), 600L * 1000 * 1000), 0);
+            std::fclose(f);
+        }
+        for (const char* file : {"nul.txt", "/dev/zero"}) {
+            SCOPED_TRACE(std::string(e->name) + " " + file);
+            std::string command = "ulimit -v 1048576; exec";
+            for (const std::string& a : r.argv({"--scales", file}, 10))
+                command += " '" + a + "'";
+            const RunResult res = run_program(r.dir.path, {"/bin/sh", "-c", command});
+            EXPECT_EQ(res.status, 4);
+            EXPECT_EQ(res.err, std::string(e->name) + ": " + file +
+                                   ": line 1: longer than 400 characters (expected a parameter name and its scale)\n");
+            EXPECT_EQ(r.file(e->folder, "theta.out"), "earlier\n");
+        }
+    }
+    EXPECT_LT(children_peak_resident_kb(), 256 * 1024);
 }

@@ -114,9 +114,9 @@ TEST(ScalesFile, WrittenScalesReadBackExactly) {
 
 TEST(ScalesFile, BadFilesRefusedAndScalesKept) {
     struct Case {
-        const char* text;
+        std::string text;
         int status;
-        const char* message;  // after "<path>: "
+        std::string message;  // after "<path>: "
     } cases[] = {
         {"theta 1\nphi[0] 2\nmode_spread[1] 3\nphi[1] 4\n", kExitInputData,
          "line 4: more scales than the data's 3 parameters"},
@@ -133,6 +133,17 @@ TEST(ScalesFile, BadFilesRefusedAndScalesKept) {
         {"theta 0.5x\n", kExitInputData, "line 1: scale of theta: \"0.5x\" is not a finite number above 0"},
         {"theta\n", kExitInputData, "line 1: expected a parameter name and its scale"},
         {"theta 1 2\n", kExitInputData, "line 1: expected a parameter name and its scale"},
+        // A line is read no further than its 401st character; what the
+        // messages show of the file is one printable line.
+        {"theta 1\n" + std::string(100000, '\0'), kExitInputData,
+         "line 2: longer than 400 characters (expected a parameter name and its scale)"},
+        {"theta 1\n" + std::string(399, 'x') + " 1\n", kExitInputData,
+         "line 2: longer than 400 characters (expected a parameter name and its scale)"},
+        {"theta 1\nphi[0]" + std::string(392, ' ') + " 2\n", kExitInputData,
+         "ended after 2 of the data's 3 scales (next: mode_spread[1])"},  // 400 characters are a line
+        {std::string("\x1b[2J\0 1\n", 8), kExitInputData,
+         "line 1: expected the scale of theta, found \\x1b[2J\\x00 (the file was written for other data)"},
+        {"theta 0x1\xfe\n", kExitInputData, "line 1: scale of theta: \"0x1\\xfe\" is not a finite number above 0"},
     };
     ScratchDir dir;
     const std::string path = (dir.path / "s.txt").string();
@@ -140,10 +151,15 @@ TEST(ScalesFile, BadFilesRefusedAndScalesKept) {
         write_file(path, c.text);
         ScaleTable t = three_scales();
         const InputCheck r = read_scales(path, t);
-        EXPECT_EQ(r.status, c.status) << c.text;
+        EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_EQ(r.message, path + ": " + c.message);
-        EXPECT_EQ(t.scale, three_scales().scale) << c.text;
+        EXPECT_EQ(t.scale, three_scales().scale) << c.message;
     }
     ScaleTable t = three_scales();
     EXPECT_EQ(read_scales((dir.path / "none.txt").string(), t).status, kExitInputOpen);
+    EXPECT_EQ(read_scales(dir.path.string(), t).message, dir.path.string() + ": read failed: Is a directory");
+    // Line ends of either kind, blanks around the words, no last newline.
+    write_file(path, "theta 1\r\n\tphi[0]  2 \r\nmode_spread[1] 3");
+    ASSERT_EQ(read_scales(path, t).status, 0);
+    EXPECT_EQ(t.scale, (std::vector<double>{1, 2, 3}));
 }
