@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the readers for SECONDS (60 by default), all at
-# once, each on its own core. The corpus each target grows is kept in
+# once, each on its own core. Every tests/fuzz/NAME_fuzz.cpp is a target
+# NAME (built as fuzz_NAME), so a new target is run without naming it here.
+# The corpus each target grows is kept in
 # build-fuzz/corpus/TARGET (seeded from tests/fuzz/corpus) and carries over
 # to the next run; an input that crashes, leaks, runs out of memory or time
 # is saved in build-fuzz/artifacts/TARGET/. Prints, per target, the inputs
@@ -15,11 +17,17 @@ out=$root/build-fuzz
 bash tools/deps.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 -DGRADEX_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets >/dev/null
-targets=(token_reader rater_data mixed_files chains)
+targets=()
+for source in "$root"/tests/fuzz/*_fuzz.cpp; do
+  name=${source##*/}
+  targets+=("${name%_fuzz.cpp}")
+done
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
+  seeds=()
+  [ -d "$root/tests/fuzz/corpus/$t" ] && seeds=("$root/tests/fuzz/corpus/$t")
   # Paths are absolute: each target works in a scratch folder of its own.
-  "$out/tests/fuzz/fuzz_$t" "$out/corpus/$t" "$root/tests/fuzz/corpus/$t" -max_total_time="$seconds" \
+  "$out/tests/fuzz/fuzz_$t" "$out/corpus/$t" "${seeds[@]}" -max_total_time="$seconds" \
     -max_len=8192 -rss_limit_mb=1024 -timeout=10 -dict="$root/tests/fuzz/tokens.dict" \
     -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 >"$out/fuzz_$t.log" 2>&1 &
 done

@@ -52,3 +52,15 @@ put("chains", "three_points", "1\n3 4\n1 3 1 3 2\n0 0 2 2 1\n5 5 5 5 4\n")
 # The token reader: integers, reals and tokens at the edges of both.
 put("token_reader", "numbers", b"\x55" + b"1 -2 +3 4.5e3 .5 5. 1e-300 2147483647 -2147483648 0.000001\n")
 put("token_reader", "edges", b"\xaa" + b"0 nan inf 0x10 1e309 99999999999 -0 +-1 1e 2147483648\n")
+
+# --scales FILE: the sizes line "nexaminee nrater", then the file, with
+# gradex's names for them (theta[r], phi[k], psi[k], level).
+def scales(nexaminee, nrater, values):
+    names = (["theta[%d]" % r for r in range(nexaminee)] + ["phi[%d]" % k for k in range(nrater)]
+             + ["psi[%d]" % k for k in range(nrater)] + ["level"])
+    return "%d %d\n" % (nexaminee, nrater) + "".join("%s %s\n" % (n, v) for n, v in zip(names, values))
+
+
+put("scales", "two_raters", scales(3, 2, ["1.5", "2.3456789012345678", "0.0125", "0.033333333333333333",
+                                          "1e-300", "0.01", "0.04", "0.04"]))
+put("scales", "crlf_short", scales(1, 1, ["1", "2\r", "3 "])[:-1])
