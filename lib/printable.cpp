@@ -28,6 +28,11 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
     return n;
 }
 
+bool c1_control_at(std::string_view s, std::size_t i) {
+    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+           static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -19,5 +19,8 @@ std::string printable(std::string_view text);
 // (a stray continuation, an overlong form, a surrogate, past U+10FFFF, cut
 // short) or a C1 control (U+0080..U+009F).
 std::size_t utf8_length(std::string_view text, std::size_t i);
+// True when a C1 control (U+0080..U+009F, valid UTF-8 of two bytes) is at
+// text[i].
+bool c1_control_at(std::string_view text, std::size_t i);
 
 }  // namespace hrm

@@ -55,8 +55,7 @@ std::string json_string(std::string_view s) {
                 } else if (const std::size_t n = utf8_length(s, i); n > 0) {
                     out.append(s.substr(i, n));
                     i += n - 1;
-                } else if (u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                           static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+                } else if (c1_control_at(s, i)) {
                     // A C1 control: valid UTF-8, written as its code point.
                     std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(s[++i])));
                     out += buf;

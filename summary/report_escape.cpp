@@ -27,8 +27,7 @@ std::string escape(std::string_view text) {
             } else if (const std::size_t n = hrm::utf8_length(text, i); n > 0) {
                 out.append(text.substr(i, n));
                 i += n - 1;
-            } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-                       static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            } else if (hrm::c1_control_at(text, i)) {
                 out += "\xEF\xBF\xBD";  // a C1 control
                 ++i;
             } else {
