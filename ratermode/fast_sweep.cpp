@@ -248,8 +248,7 @@ FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState
     f.level_slope = f.level + 1;
     f.scale = f.level + 2;
 
-    f.ans = make_rated_answers(size.nresp, size.ncat, nr, K,
-                               [&](int r, int q) { return data.resp[r].ratings.elem + q * nr; });
+    f.ans = make_rated_answers(data.ratings, K);
     for (int q = 0; q < nq; ++q)
         for (int k = 0; k < nr; ++k)
             set_kernel(f.ans, f.ans.norm, q, k, s.trans_at(k, data.mode_of(q, k)));

@@ -79,17 +79,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
 
     Work& w = s.work;
     // Kernel of (item q, rater k): trans[k * nmode + mode of (q, k)].
-    ScoringTables scoring = make_scoring_tables(K, nr * s.nmode);
-    for (int r = 0; r < size.nresp; ++r)
-        for (int q = 0; q < nq; ++q) {
-            for (int k = 0; k < nr; ++k) {
-                const int x = data.resp[r].ratings.elem[q * nr + k];
-                if (x != size.ncat[q])
-                    add_scoring(scoring, k * s.nmode + data.mode_of(q, k), size.ncat[q], x);
-            }
-            end_answer(scoring);
-        }
-    w.examinees = make_examinee_work(size.nresp, nq, std::move(scoring));
+    w.examinees = make_examinee_work(size.nresp, nq, make_scoring_tables(data.ratings, K));
     w.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& m : w.cand_trans)
         m.Mat2(storage, K, K);
