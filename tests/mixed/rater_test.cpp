@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "fast_sweep.hpp"
 #include "model_support.hpp"
 #include "pcm.hpp"
 #include "rater_moves.hpp"
 #include "rating_kernel.hpp"
+#include "tuning.hpp"
 
 using namespace hrm;
 using namespace mixed;
@@ -146,3 +150,34 @@ TEST(MixedRater, KernelFollowsEveryAcceptedMoveAndTheChainFindsTheRater) {
     EXPECT_NEAR(sum_phi / (sweeps - burn), true_phi, 0.1);
     EXPECT_NEAR(sum_psi / (sweeps - burn), true_psi, 0.1);
 }
+
+namespace {
+
+// The fast mode's adapted scales start at the default sampler's tuning:
+// proficiencies, every item's location (rated and multiple-choice), the
+// rated items' step pairs, every rater's shift and spread.
+TEST(MixedFastMode, ScalesStartAtTheDefaultSamplersScales) {
+    RunSize size;
+    size.nresp = 2;
+    size.nquest = 2;
+    size.ncat = {3, 4};
+    size.nmc = 1;
+    size.nitem = 3;
+    size.drow = 2;
+    const ScaleTable t = fast_scale_names(size);
+    const std::vector<std::pair<std::string, double>> expect{
+        {"theta[0]", kTuning.steps.theta_scale}, {"theta[1]", kTuning.steps.theta_scale},
+        {"beta[0]", kTuning.location.scale},     {"beta[1]", kTuning.location.scale},
+        {"beta[2]", kTuning.location.scale},     {"gamma[0][0]", kTuning.steps.step_scale},
+        {"gamma[1][0]", kTuning.steps.step_scale}, {"gamma[1][1]", kTuning.steps.step_scale},
+        {"phi[0]", kTuning.raters.phi_scale},    {"phi[1]", kTuning.raters.phi_scale},
+        {"psi[0]", kTuning.raters.psi_scale},    {"psi[1]", kTuning.raters.psi_scale},
+        {"level", kTuning.fast.level_scale},     {"level_slope", kTuning.fast.level_slope}};
+    ASSERT_EQ(t.names.size(), expect.size());
+    for (std::size_t i = 0; i < expect.size(); ++i) {
+        EXPECT_EQ(t.names[i], expect[i].first);
+        EXPECT_EQ(t.scale[i], expect[i].second) << expect[i].first;
+    }
+}
+
+}  // namespace

@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "adapt.hpp"
+#include "fast_sweep.hpp"
 #include "location.hpp"
 #include "mode_moves.hpp"
 #include "model_support.hpp"
@@ -213,6 +217,44 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
     EXPECT_EQ(st.par.mode_shift[0], 0.0);
     EXPECT_EQ(st.par.mode_spread[0], 1.0);
     EXPECT_GT(phi_moves, 0);  // the chain moves at all
+}
+
+}  // namespace
+
+namespace {
+
+// The fast mode's adapted scales start where the default sampler's moves
+// are: each parameter's entry of scales.out is the default state's scale
+// of its move (phi and psi per rater, shift and spread per mode), or the
+// tuning's (proficiencies, locations, steps); the absorbing raters have none.
+TEST(RatermodeFastMode, ScalesStartAtTheDefaultSamplersScales) {
+    Fixture f;
+    f.nrater = 10;  // groups 0..6 and 7..9: raters 0..5, 7 and 8 are free
+    Sampler s(f);
+    const ScaleTable t = fast_scale_names(s.size, s.state.groups);
+    std::vector<std::pair<std::string, double>> expect;
+    for (int r = 0; r < s.size.nresp; ++r)
+        expect.push_back({"theta[" + std::to_string(r) + "]", kTuning.steps.theta_scale});
+    for (int q = 0; q + 1 < s.size.nquest; ++q)
+        expect.push_back({"beta[" + std::to_string(q) + "]", kTuning.location.scale});
+    for (int q = 0; q < s.size.nquest; ++q)
+        for (int j = 0; j + 2 < s.size.ncat[q]; ++j)
+            expect.push_back({"gamma[" + std::to_string(q) + "][" + std::to_string(j) + "]", kTuning.steps.step_scale});
+    const int free_raters[] = {0, 1, 2, 3, 4, 5, 7, 8};
+    for (const int k : free_raters)
+        expect.push_back({"phi[" + std::to_string(k) + "]", s.state.scales.phi[k]});
+    for (const int k : free_raters)
+        expect.push_back({"psi[" + std::to_string(k) + "]", s.state.scales.psi[k]});
+    for (int m = 1; m <= s.size.nmode; ++m)
+        expect.push_back({"mode_shift[" + std::to_string(m) + "]", s.state.scales.shift[m]});
+    for (int m = 1; m <= s.size.nmode; ++m)
+        expect.push_back({"mode_spread[" + std::to_string(m) + "]", s.state.scales.spread[m]});
+    ASSERT_GE(t.names.size(), expect.size());
+    for (std::size_t i = 0; i < expect.size(); ++i) {
+        EXPECT_EQ(t.names[i], expect[i].first);
+        EXPECT_EQ(t.scale[i], expect[i].second) << expect[i].first;
+    }
+    EXPECT_EQ(t.names.size(), expect.size() + 3);  // level, level_slope, scale
 }
 
 }  // namespace
