@@ -35,8 +35,9 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
     const double pa = spread ? s.par.phi[a] : s.par.phi[a] - d;
     const double qk = spread ? s.par.psi[k] * std::exp(d) : s.par.psi[k];
     const double qa = spread ? s.par.psi[a] / std::exp(d) : s.par.psi[a];
-    build_rater_candidates(k, pk, qk, s, K);
-    build_rater_candidates(a, pa, qa, s, K);
+    KernelPieces kp = s.kernels(K);
+    build_rater_candidates(k, pk, qk, kp);
+    build_rater_candidates(a, pa, qa, kp);
     for (int q = 0; q < nq; ++q)
         for (int j : {k, a})
             set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
@@ -50,8 +51,8 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
         s.par.phi[a] = pa;
         s.par.psi[k] = qk;
         s.par.psi[a] = qa;
-        take_rater_candidates(k, s, K);
-        take_rater_candidates(a, s, K);
+        take_rater_candidates(k, kp);
+        take_rater_candidates(a, kp);
         take_candidate(f.ans, f.a, changed);
     }
 }
@@ -64,7 +65,8 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
     const double d = scale * rnorm();
     const double sh = spread ? s.par.mode_shift[m] : s.par.mode_shift[m] + d;
     const double sp = spread ? s.par.mode_spread[m] * std::exp(d) : s.par.mode_spread[m];
-    build_mode_candidates(m, {sh, sp}, s, size);
+    KernelPieces kp = s.kernels(size.maxncat);
+    build_mode_candidates(m, {sh, sp}, kp);
     auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
     for (int q = 0; q < nq; ++q)
         for (int k = 0; k < nr; ++k)
@@ -76,7 +78,7 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.mode_shift[m] = sh;
         s.par.mode_spread[m] = sp;
-        take_mode_candidates(m, s, size);
+        take_mode_candidates(m, kp);
         take_candidate(f.ans, f.a, changed);
     }
 }
@@ -116,8 +118,9 @@ void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, con
         for (double& th : s.par.theta)
             th += t;
         s.par.pop_mean += t;
+        KernelPieces kp = s.kernels(K);
         for (int k = 0; k < nr; ++k)
-            take_rater_candidates(k, s, K);
+            take_rater_candidates(k, kp);
         take_candidate(f.ans, f.a, changed);
         f.a.p.swap(f.cand_p);
     }

@@ -73,7 +73,7 @@ TEST(MixedRater, LikelihoodDifferenceNormalisesEachItemOverItsOwnCategories) {
     calc_trans(5, 0.2, 0.9, kNoMode, d.trans);
     Mat<double> proposed = make_mat(d.s, 5, 5, 0.0);
     calc_trans(5, -0.3, 1.3, kNoMode, proposed);
-    EXPECT_NEAR(rater_loglik_diff(d.items, d.nresp, 2, d.ratings, d.latmat, proposed, d.trans, d.work),
+    EXPECT_NEAR(rater_loglik_diff({d.items, d.nresp, 2, d.ratings, d.latmat}, proposed, d.trans, d.work),
                 direct_diff(d, proposed), 1e-12);
 }
 
@@ -100,7 +100,7 @@ TEST(MixedRater, RaterWithoutRatingsMovesOnThePriorAloneInAFixedDrawOrder) {
 
         reseed(seed);
         double p = phi0, q = psi0;
-        update_rater(d.items, d.nresp, 2, d.ratings, d.latmat, p, q, d.trans, 0.05, 0.1, d.work);
+        update_rater({p, q, d.trans}, {d.items, d.nresp, 2, d.ratings, d.latmat}, 0.05, 0.1, d.work);
         EXPECT_EQ(p, phi) << "seed " << seed;
         EXPECT_NEAR(q, psi, 1e-15 * psi) << "seed " << seed;
         EXPECT_EQ(next_uniform(), after) << "seed " << seed;
@@ -135,7 +135,7 @@ TEST(MixedRater, KernelFollowsEveryAcceptedMoveAndTheChainFindsTheRater) {
     double sum_phi = 0.0, sum_psi = 0.0;
     const int sweeps = 600, burn = 200;
     for (int it = 0; it < sweeps; ++it) {
-        update_rater(d.items, d.nresp, 2, d.ratings, d.latmat, phi, psi, d.trans, 0.05, 0.1, d.work);
+        update_rater({phi, psi, d.trans}, {d.items, d.nresp, 2, d.ratings, d.latmat}, 0.05, 0.1, d.work);
         calc_trans(5, phi, psi, kNoMode, expect);
         for (int e = 0; e < 25; ++e)
             ASSERT_EQ(d.trans.elem[e], expect.elem[e]) << "call " << it;

@@ -23,6 +23,11 @@ using namespace ratermode;
 
 namespace {
 
+// What the rater and mode moves read of a sampler's state.
+RatedScores scores(const Sampler& s) {
+    return {s.data, s.state.par.latmat, s.state.work.examinees.cells, s.size};
+}
+
 // What the generator will hand out from a given state: the normal variates
 // and uniforms in the order a step asks for them.
 struct Predicted {
@@ -83,8 +88,8 @@ TEST(RatermodeRaters, SecondGroupOfOneRaterDrawsOneUniformAndChangesNothing) {
     seed48(seed);
     rnorm_reset_cache();
     const RaterGroup g = s.state.groups.groups[1];
-    update_phi_group(g, s.state, s.data, s.size);
-    update_psi_group(g, s.state, s.data, s.size);
+    update_phi_group(g, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.phi, s.state.work.rater);
+    update_psi_group(g, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.psi, s.state.work.rater);
     const double after_two = drand48();
     seed48(seed);
     drand48();
@@ -100,19 +105,20 @@ TEST(RatermodeRaters, FirstGroupMoveTakesSixNormalsThenOneUniform) {
     unsigned short seed[3] = {100, 200, 300};
     const Predicted p = predict(seed, 6);
     const double phi0 = s.state.par.phi[0];
-    update_phi_group(s.state.groups.groups[0], s.state, s.data, s.size);
+    update_phi_group(s.state.groups.groups[0], s.state.kernels(s.size.maxncat), scores(s), s.state.scales.phi,
+                     s.state.work.rater);
     EXPECT_EQ(drand48(), p.following);
     // The candidates are the random walk of each free rater, the absorbing
     // rater taking minus their sum, whatever the decision.
     double absorbed = 0.0;
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(s.state.work.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
+        EXPECT_EQ(s.state.work.rater.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
         absorbed = absorbed - 0.0125 * p.normals[k];
     }
-    EXPECT_EQ(s.state.work.cand_phi[6], absorbed);
+    EXPECT_EQ(s.state.work.rater.cand_phi[6], absorbed);
     const bool moved = s.state.par.phi[0] != phi0;
     for (int k = 0; k < 7; ++k)
-        EXPECT_EQ(s.state.par.phi[k], moved ? s.state.work.cand_phi[k] : 0.0);
+        EXPECT_EQ(s.state.par.phi[k], moved ? s.state.work.rater.cand_phi[k] : 0.0);
 }
 
 TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
@@ -135,8 +141,10 @@ TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
         const double u2 = drand48();
         seed48(seed);
         rnorm_reset_cache();
-        update_mode_shift(3, s.state, s.data, s.size);
-        update_mode_spread(3, s.state, s.data, s.size);
+        update_mode_shift(3, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.shift[3],
+                          s.state.work.mode_tables);
+        update_mode_spread(3, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.spread[3],
+                           s.state.work.mode_tables);
         const double c1 = shift + 0.04 * z1;
         const bool take1 = u1 < std::exp(0.5 * (shift * shift) / 9.0 - 0.5 * (c1 * c1) / 9.0);
         EXPECT_EQ(s.state.par.mode_shift[3], take1 ? c1 : shift);
