@@ -46,10 +46,10 @@ void rater_move(FastMode& f, int k, bool spread, int it, const RunSize& size, Sa
     }
 }
 
-// Level move: every rater's shift + d and every rated item's location +
-// slope * d (the ideal ratings fall as the ratings' shift rises). One rnorm,
-// one uniform.
-void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
+// The level move of the raters (its scale is "level" in scales.out): every
+// rater's shift + d and every rated item's location + slope * d (the ideal
+// ratings fall as the ratings' shift rises). One rnorm, one uniform.
+void rater_level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
     const int K = size.maxncat, nq = size.nquest;
     if (it < f.plan.sweeps)
         f.scales.scale[f.level_slope] = level_slope(f.ans, f.a);
@@ -165,7 +165,7 @@ void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data,
     WorkerPool& pool = *s.work.examinees.pool;
     write_progress_line(files.log, it);
     if (size.nquest > 0)
-        level_move(f, it, size, s);
+        rater_level_move(f, it, size, s);
     collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
                             f.scales.scale.data() + f.first_theta, kTuning.fast.proficiency_moves, it, f.plan, f.walks,
                             pool);

@@ -83,9 +83,10 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
     }
 }
 
-// Level move: every mode shift + d, every proficiency and the population
-// mean - slope * d. One rnorm, one uniform.
-void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
+// The level move of the modes (its scale is "level" in scales.out): every
+// mode shift + d, every proficiency and the population mean - slope * d.
+// One rnorm, one uniform.
+void mode_level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
     const int K = size.maxncat, nq = size.nquest, nr = size.nrater;
     if (it < f.plan.sweeps)
         f.scales.scale[f.level_slope] = level_slope(f.ans, f.a);
@@ -157,7 +158,7 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
                     const std::size_t i = f.a.at(r, q);
                     double* p = f.cand_p.data() + i * f.a.width;
                     pcm(cand[q], th, p);
-                    f.cand_logm[i] = mix(p, f.a.e_at(r, q), size.ncat[q]);
+                    f.cand_logm[i] = log_m(p, f.a.e_at(r, q), size.ncat[q]);
                 }
             }
         },
@@ -268,7 +269,7 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
     const int last = nq - 1;
     WorkerPool& pool = *s.work.examinees.pool;
     write_progress_line(files.log, it);
-    level_move(f, it, s, data, size);
+    mode_level_move(f, it, s, data, size);
     scale_move(f, it, s, size);
     collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
                             f.scales.scale.data() + f.first_theta, kTuning.fast.proficiency_moves, it, f.plan, f.walks,
