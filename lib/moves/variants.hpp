@@ -32,6 +32,15 @@ struct RaterTuning {
     double prior_var;
 };
 
+// What the fast-mixing mode adds to an estimator's tuning: proficiency
+// walks per examinee and sweep, and the starting scales of its level move
+// and of the move's slope.
+struct FastTuning {
+    int proficiency_moves;
+    double level_scale;
+    double level_slope;
+};
+
 // The program's own seed: a state it always seeds with (gradex), or none
 // (gradex-mc never seeds by default; glibc then starts from state 0).
 struct DefaultSeed {
