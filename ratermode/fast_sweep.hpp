@@ -35,15 +35,15 @@ struct FastMode {
     std::vector<std::vector<double>> cand_steps;  // and their steps
 };
 
-// Sets up the mode: the scales start at the default constants or come from
-// scales_file (already checked by check_scales_file), adapting during sweeps
-// 0..adapt_sweeps-1.
+// Sets up the mode: the scales are `given` (read and checked by
+// starting_scales) or, without, the default constants; they adapt during
+// sweeps 0..adapt_sweeps-1.
 FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState& s, int adapt_sweeps,
                         const hrm::ScaleTable* given);
 
-// The names of the adapted scales for these data, in scales.out order, with
-// the default sampler's constants as starting values.
-hrm::ScaleTable fast_scale_names(const RunSize& size);
+// The names of the adapted scales for these data and rater groups, in
+// scales.out order, with the default sampler's constants as starting values.
+hrm::ScaleTable fast_scale_names(const RunSize& size, const hrm::RaterGroups& groups);
 
 void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, const RunSize& size, RunFiles& files);
 

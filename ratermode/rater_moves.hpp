@@ -1,34 +1,31 @@
-// The moves of the raters' shifts and spreads. The raters form two fixed
-// groups (kTuning.first_group_last ends the first); a move changes one kind of parameter of every
-// rater of a group at once, and the group's last rater absorbs the others'
-// moves, so each group keeps the sum of its shifts and the product of its
-// spreads.
+// The moves of the raters' shifts and spreads, a group of raters
+// (SamplerState::groups) at a time: a move changes one kind of parameter of
+// every rater of the group at once, and the group's last rater absorbs the
+// others' moves, so each group keeps the sum of its shifts and the product
+// of its spreads.
 #pragma once
 
-#include "command_line.hpp"
-#include "input.hpp"
+#include <vector>
+
+#include "rated_scores.hpp"
+#include "rater_groups.hpp"
 #include "state.hpp"
-#include "tuning.hpp"
 
 namespace ratermode {
 
-struct RaterGroup {
-    int first;      // first rater of the group
-    int absorbing;  // last rater of the group; raters first..absorbing-1 move freely
-};
+using hrm::RaterGroup;
 
-inline RaterGroup first_rater_group() { return {0, kTuning.first_group_last}; }
-inline RaterGroup second_rater_group(int nrater) { return {kTuning.first_group_last + 1, nrater - 1}; }
+// Shift move of a group: a normal random walk of scale scales[k] for each
+// free rater k (one rnorm each, in rater order), normal prior on the free
+// raters, then one uniform. On acceptance the group's phi and kernels of
+// modes 1..nmode change. Returns whether the move was accepted.
+bool update_phi_group(RaterGroup g, KernelPieces kp, const RatedScores& scores, const std::vector<double>& scales,
+                      RaterWork& w);
 
-// Shift move of a group: a normal random walk for each free rater (one rnorm
-// each, in rater order), normal prior on the free raters, then one uniform.
-// On acceptance the group's phi and kernels of modes 1..nmode change.
-// Returns whether the move was accepted.
-bool update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
-
-// Spread move of a group: a log-normal random walk for each free rater (one
-// rnorm each), log-normal prior with the Hastings correction, then one
-// uniform. Returns whether the move was accepted.
-bool update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size);
+// Spread move of a group: a log-normal random walk of scale scales[k] for
+// each free rater k (one rnorm each), log-normal prior with the Hastings
+// correction, then one uniform. Returns whether the move was accepted.
+bool update_psi_group(RaterGroup g, KernelPieces kp, const RatedScores& scores, const std::vector<double>& scales,
+                      RaterWork& w);
 
 }  // namespace ratermode

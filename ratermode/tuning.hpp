@@ -1,6 +1,8 @@
-// Every constant of gradex's sampler on one screen: the proposal scales,
-// the prior variances and the rater groups. The adaptive proposal mode
-// varies exactly the scales.
+// Every constant of gradex's sampler on one screen, in both modes: the
+// proposal scales, the prior variances and the rater groups, then what the
+// fast-mixing mode adds. The population prior is kRaterMode.population. The
+// fast mode starts its adapted scales at these and judges every move on
+// these priors, so both modes sample one posterior.
 #pragma once
 
 #include "variants.hpp"
@@ -21,8 +23,14 @@ struct Tuning {
     double mode_shift_scale;
     double mode_spread_scale;  // log-normal walk; also the spread of its Hastings densities
     double mode_prior_var;     // normal(0, v) prior of a shift and of a log spread factor
-    // Raters 0..first_group_last form the first group, the others the second.
+    // Raters 0..first_group_last form the first group, the others the
+    // second (the state's RaterGroups, made from this bound, is what the
+    // moves read).
     int first_group_last;
+    // The fast-mixing mode's own: its proficiency walks and level move, and
+    // the starting scale of its scale move.
+    hrm::FastTuning fast;
+    double scale_move_scale;
 };
 
 inline constexpr Tuning kTuning{
@@ -35,6 +43,12 @@ inline constexpr Tuning kTuning{
     .mode_spread_scale = 0.04,
     .mode_prior_var = 9.0,
     .first_group_last = 6,
+    // Each of the three proficiency walks costs one partial credit
+    // evaluation per answer, a small part of the fast sweep, and three gave
+    // the proficiencies (and with them the locations) about half as many
+    // effective draws again per second as one.
+    .fast = {.proficiency_moves = 3, .level_scale = 0.04, .level_slope = 1.0},
+    .scale_move_scale = 0.01,
 };
 
 }  // namespace ratermode

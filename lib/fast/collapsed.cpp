@@ -8,6 +8,32 @@
 
 namespace hrm {
 
+RatedAnswers make_rated_answers(const Ratings& ratings, int width) {
+    RatedAnswers a;
+    a.nresp = ratings.nexaminee;
+    a.nrated = ratings.nitem();
+    a.nrater = ratings.nrater;
+    a.width = width;
+    a.ncat = ratings.ncat;
+    const int n = a.nresp * a.nrated;
+    a.from.assign(n + 1, 0);
+    a.answers_of.resize(a.nrater);
+    for_each_answer(
+        ratings,
+        [&](const Rating& g) {
+            a.answers_of[g.rater].push_back(g.examinee * a.nrated + g.item);
+            a.rater_of.push_back(g.rater);
+            a.score_of.push_back(g.score);
+        },
+        [&](int e, int q) { a.from[e * a.nrated + q + 1] = static_cast<int>(a.rater_of.size()); });
+    a.norm.assign(static_cast<std::size_t>(a.nrated) * a.nrater * width * width, 0.0);
+    a.cand = a.norm;
+    a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
+    a.new_logm.assign(n, 0.0);
+    a.judged.assign(n, 0);
+    return a;
+}
+
 Answers make_answers(int nresp, int nitem, int width) {
     Answers a;
     a.nresp = nresp;
@@ -24,7 +50,7 @@ void fill_answers(Answers& a, const Quest* items, const double* theta) {
     for (int r = 0; r < a.nresp; ++r)
         for (int q = 0; q < a.nitem; ++q) {
             pcm(items[q], theta[r], a.p_at(r, q));
-            a.logm[a.at(r, q)] = mix(a.p_at(r, q), a.e_at(r, q), items[q].ncat);
+            a.logm[a.at(r, q)] = log_m(a.p_at(r, q), a.e_at(r, q), items[q].ncat);
         }
 }
 
@@ -51,7 +77,7 @@ double item_delta(const Quest& cand, int q, const double* theta, const Answers& 
             for (int r = begin; r < end; ++r) {
                 double* p = w.p.data() + (first + r) * a.width;
                 pcm(cand, theta[r], p);
-                logm[r] = mix(p, a.e_at(r, q), cand.ncat);
+                logm[r] = log_m(p, a.e_at(r, q), cand.ncat);
             }
         },
         [&](int begin, int end) {
@@ -83,7 +109,7 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
     for (int q = 0; q < a.nitem; ++q) {
         double* p = w.p.data() + static_cast<std::size_t>(q) * a.width;
         pcm(items[q], c, p);
-        w.logm[q] = mix(p, a.e_at(r, q), items[q].ncat);
+        w.logm[q] = log_m(p, a.e_at(r, q), items[q].ncat);
         d += w.logm[q] - a.logm[a.at(r, q)];
     }
     const double dc = c - mean;
@@ -102,14 +128,14 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
 }
 
 bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
-                             MoveScratch& w, WorkerPool& pool) {
+                             double prior_var, MoveScratch& w, WorkerPool& pool) {
     const double d = scale * rnorm();
     Quest ca = items[qa];
     Quest cb = items[qb];
     ca.beta = items[qa].beta + d;
     cb.beta = items[qb].beta - d;
     const double ratio = item_delta(ca, qa, theta, a, w, 0, pool) + item_delta(cb, qb, theta, a, w, 1, pool) -
-                         ca.beta * ca.beta * 0.5 / 10.0 + items[qa].beta * items[qa].beta * 0.5 / 10.0;
+                         ca.beta * ca.beta * 0.5 / prior_var + items[qa].beta * items[qa].beta * 0.5 / prior_var;
     if (!metropolis_accept(ratio))
         return false;
     items[qa].beta = ca.beta;
@@ -119,12 +145,12 @@ bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, 
     return true;
 }
 
-bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w,
-                        WorkerPool& pool) {
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, double prior_var,
+                        MoveScratch& w, WorkerPool& pool) {
     Quest cand = items[q];
     cand.beta = items[q].beta + scale * rnorm();
-    const double ratio = item_delta(cand, q, theta, a, w, 0, pool) - cand.beta * cand.beta * 0.5 / 10.0 +
-                         items[q].beta * items[q].beta * 0.5 / 10.0;
+    const double ratio = item_delta(cand, q, theta, a, w, 0, pool) - cand.beta * cand.beta * 0.5 / prior_var +
+                         items[q].beta * items[q].beta * 0.5 / prior_var;
     if (!metropolis_accept(ratio))
         return false;
     items[q].beta = cand.beta;
@@ -132,8 +158,8 @@ bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, do
     return true;
 }
 
-void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
-                          const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool) {
+void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, double prior_var,
+                          int it, const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool) {
     Quest& item = items[q];
     const int last = item.ncat - 2;
     for (int j = 0; j < last; ++j) {
@@ -142,10 +168,10 @@ void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, 
         const double g1 = item.gamma[j + 1];
         item.gamma[j] = g0 + d;
         item.gamma[j + 1] = g1 - d;
-        double ratio = item_delta(item, q, theta, a, w, 0, pool) - item.gamma[j] * item.gamma[j] * 0.5 / 3.0 +
-                       g0 * g0 * 0.5 / 3.0;
+        double ratio = item_delta(item, q, theta, a, w, 0, pool) - item.gamma[j] * item.gamma[j] * 0.5 / prior_var +
+                       g0 * g0 * 0.5 / prior_var;
         if (j + 1 != last)  // the last step carries no prior
-            ratio += -item.gamma[j + 1] * item.gamma[j + 1] * 0.5 / 3.0 + g1 * g1 * 0.5 / 3.0;
+            ratio += -item.gamma[j + 1] * item.gamma[j + 1] * 0.5 / prior_var + g1 * g1 * 0.5 / prior_var;
         const bool ok = metropolis_accept(ratio);
         if (ok) {
             take_item(q, item.ncat, a, w, 0);

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace hrm {
 
-// Where the fatal assertion on exhausted storage says it happened. Each
-// estimator names its own record header (see variants.hpp).
+// Where the fatal assertion on exhausted storage says it happened: the
+// header name and lines are part of the message's fixed text (users match
+// it), not a file of this tree. Each estimator has its own (variants.hpp).
 struct AssertSite {
     const char* header;
     int mat2_line;
@@ -85,5 +87,10 @@ struct Quest {
             fail_assertion("gamma!=0", s.site.header, s.site.setncat_line, "void Quest::SetNcat (int)");
     }
 };
+
+// An item's ncat-1 steps.
+inline std::span<const double> steps_of(const Quest& item) {
+    return {item.gamma, static_cast<std::size_t>(item.ncat > 1 ? item.ncat - 1 : 0)};
+}
 
 }  // namespace hrm

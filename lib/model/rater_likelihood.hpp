@@ -39,8 +39,8 @@ struct RatingColumn {
     long lat_stride;
     int n;
     // When set, the examinees with a rating below the item's ncat, in
-    // ascending order (rows[0..nrows-1]); only these are visited, which
-    // leaves every term and its order as they were.
+    // ascending order (rows[0..nrows-1]); only these are visited: a missing
+    // rating adds no term, so the sum has the same terms in the same order.
     const int* rows = nullptr;
     int nrows = 0;
     // With rows, when set: the table cell lat_e * k + x_e of each listed
@@ -54,10 +54,6 @@ struct RatedRows {
     std::vector<int> first;
     std::vector<int> rows;
 };
-
-// From the rater's nresp x nitem ratings (a rating of ncat[q] or more is
-// missing).
-RatedRows make_rated_rows(const Mat<int>& ratings, const int* ncat);
 
 // col with the rows of item q set.
 inline RatingColumn with_rows(RatingColumn col, const RatedRows& r, int q) {

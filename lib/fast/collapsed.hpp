@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adapt.hpp"
+#include "ratings.hpp"
 #include "records.hpp"
 #include "worker_pool.hpp"
 
@@ -32,8 +33,8 @@ struct Answers {
 // Evidence 1 everywhere (no rating yet); fill_answers before the first move.
 Answers make_answers(int nresp, int nitem, int width);
 
-// log sum_c p[c] e[c].
-inline double mix(const double* p, const double* e, int ncat) {
+// An answer's log m: log sum_c p[c] e[c].
+inline double log_m(const double* p, const double* e, int ncat) {
     double m = 0.0;
     for (int c = 0; c < ncat; ++c)
         m += p[c] * e[c];
@@ -62,22 +63,23 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
 // formed in examinee order, so no result depends on the number of threads.
 
 // Location of item qa + d, of its partner qb - d (the sum of the locations
-// is kept), normal(0, 10) prior on the moved location only; one rnorm, one
-// uniform.
+// is kept), normal(0, prior_var) prior on the moved location only; one
+// rnorm, one uniform.
 bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
-                             MoveScratch& w, WorkerPool& pool);
+                             double prior_var, MoveScratch& w, WorkerPool& pool);
 
-// Location of item q + d with its own normal(0, 10) prior; one rnorm, one uniform.
-bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w,
-                        WorkerPool& pool);
+// Location of item q + d with its own normal(0, prior_var) prior; one rnorm,
+// one uniform.
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, double prior_var,
+                        MoveScratch& w, WorkerPool& pool);
 
 // Steps j and j + 1 of item q move by +d and -d for j = 0..ncat-3 in turn
 // (the sum of the steps is kept, and adjacent steps, which trade against
-// each other when a category is rare, move along their ridge); normal(0, 3)
-// prior on every step but the last. scales[j] is step pair j's scale,
-// adapted in sweep it. Per pair one rnorm, one uniform.
-void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
-                          const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool);
+// each other when a category is rare, move along their ridge);
+// normal(0, prior_var) prior on every step but the last. scales[j] is step
+// pair j's scale, adapted in sweep it. Per pair one rnorm, one uniform.
+void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, double prior_var,
+                          int it, const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool);
 
 // The rated answers of a run with their ratings and the raters' kernels
 // normalised over each rated item's categories: what the moves of raters
@@ -96,38 +98,8 @@ struct RatedAnswers {
     std::vector<char> judged;             // per answer: whether the candidate being formed judges it
 };
 
-// ratings(r, q) points at the nrater ratings of examinee r on rated item q
-// (one of ncat or more is missing).
-template <typename Row>
-RatedAnswers make_rated_answers(int nresp, const std::vector<int>& ncat, int nrater, int width, Row ratings) {
-    RatedAnswers a;
-    a.nresp = nresp;
-    a.nrated = static_cast<int>(ncat.size());
-    a.nrater = nrater;
-    a.width = width;
-    a.ncat = ncat;
-    const int n = nresp * a.nrated;
-    a.from.assign(n + 1, 0);
-    a.answers_of.resize(nrater);
-    for (int r = 0; r < nresp; ++r)
-        for (int q = 0; q < a.nrated; ++q) {
-            a.from[r * a.nrated + q] = static_cast<int>(a.rater_of.size());
-            const int* x = ratings(r, q);
-            for (int k = 0; k < nrater; ++k)
-                if (x[k] < ncat[q]) {
-                    a.answers_of[k].push_back(r * a.nrated + q);
-                    a.rater_of.push_back(k);
-                    a.score_of.push_back(x[k]);
-                }
-        }
-    a.from[n] = static_cast<int>(a.rater_of.size());
-    a.norm.assign(static_cast<std::size_t>(a.nrated) * nrater * width * width, 0.0);
-    a.cand = a.norm;
-    a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
-    a.new_logm.assign(n, 0.0);
-    a.judged.assign(n, 0);
-    return a;
-}
+// The answers of the ratings, every kernel table 0 until set_kernel.
+RatedAnswers make_rated_answers(const Ratings& ratings, int width);
 
 inline double* kernel_rows(RatedAnswers& a, std::vector<double>& table, int q, int k) {
     return table.data() + (static_cast<std::size_t>(q) * a.nrater + k) * a.width * a.width;
@@ -159,7 +131,7 @@ void candidate_answer(RatedAnswers& ra, const Answers& a, Changed changed, const
             e[c] *= rows[c * w + x];
     }
     const double* pi = p != nullptr ? p + a.at(r, q) * a.width : a.p_at(r, q);
-    ra.new_logm[i] = mix(pi, e, ncat);
+    ra.new_logm[i] = log_m(pi, e, ncat);
 }
 
 // Answer i's candidate kept for take_candidate; returns its change of log m.
