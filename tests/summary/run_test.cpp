@@ -140,8 +140,9 @@ TEST(SummaryRun, RatermodeColumnsAreNamedInFileOrder) {
     EXPECT_EQ(csv_column(tmp.path / "t.csv", 0), expected);
     // The constant step has its summaries and NA diagnostics.
     const std::vector<std::string> lines = split_lines(read_file(tmp.path / "t.csv"));
-    EXPECT_EQ(lines[0], "variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean");
-    EXPECT_EQ(lines[6], "\"gamma[0,0]\",0,0,0,0,0,0,NA,NA,NA,NA");
+    EXPECT_EQ(lines[0], "variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean,mcse_sd,mcse_median,"
+                        "mcse_q5,mcse_q95");
+    EXPECT_EQ(lines[6], "\"gamma[0,0]\",0,0,0,0,0,0,NA,NA,NA,NA,NA,NA,NA,NA");
     // Draws CSV: 40 rows; row 1 of chain 0 is sweep 21 of c0.
     const std::vector<std::string> d = split_lines(read_file(tmp.path / "d.csv"));
     ASSERT_EQ(d.size(), 41u);
@@ -337,7 +338,12 @@ TEST(SummaryRun, WarningsNameTheWorstAndStrictTurnsThemIntoStatus1) {
     // 20 kept draws a chain are far below 100 a chain.
     RunResult r = summary_run(tmp.path, {"c0", "c1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 100 a chain (worst: "), std::string::npos) << r.out;
+    // The figures named are totals of both chains, and the warning says so.
+    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 200 in all, 100 a chain (worst, all 2 chains together: "),
+              std::string::npos)
+        << r.out;
+    r = summary_run(tmp.path, {"c0"});
+    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 100 (worst: "), std::string::npos) << r.out;
     r = summary_run(tmp.path, {"--strict", "c0", "c1"});
     EXPECT_EQ(r.status, 1);
 }
