@@ -138,6 +138,10 @@ void svg_close(std::string& out) { out += "</svg>\n"; }
 
 namespace {
 
+// A generous width of a tick label in the 11-pixel sans-serif of the
+// pictures (digits are about 6.2 pixels wide there).
+double label_width(const std::string& text) { return 6.8 * static_cast<double>(text.size()); }
+
 bool inside(const Scale& s, double v) {
     const double a = std::min(s.d0, s.d1), b = std::max(s.d0, s.d1);
     const double eps = (b - a) * 1e-9;
@@ -154,9 +158,14 @@ void x_axis(std::string& out, const Frame& f, const Scale& s, const Ticks& t, co
             out += "M" + coord(place(s, v)) + " " + y + "v5";
     out += "\"/>";
     for (const double v : t.at)
-        if (inside(s, v))
-            out += "<text class=\"tk\" x=\"" + coord(place(s, v)) + "\" y=\"" + coord(f.plot_bottom() + 17) +
-                   "\" text-anchor=\"middle\">" + tick_label(v, t.step) + "</text>";
+        if (inside(s, v)) {
+            // A label that would cross the picture's edge is moved in to end there.
+            const std::string text = tick_label(v, t.step);
+            const double half = 0.5 * label_width(text);
+            const double x = std::clamp(place(s, v), half + 1.0, std::max(half + 1.0, f.width - half - 1.0));
+            out += "<text class=\"tk\" x=\"" + coord(x) + "\" y=\"" + coord(f.plot_bottom() + 17) +
+                   "\" text-anchor=\"middle\">" + text + "</text>";
+        }
     out += "<text class=\"lab\" x=\"" + coord(0.5 * (f.plot_left() + f.plot_right())) + "\" y=\"" +
            coord(f.height - 6) + "\" text-anchor=\"middle\">" + escape(label) + "</text></g>";
 }

@@ -41,6 +41,29 @@ void chain_legend(std::string& out, const Frame& f, std::size_t chains) {
     out += "</g>";
 }
 
+// The dropped sweeps shaded: the burn-in light, the adaptation within it
+// darker, each named when its band is wide enough for the word.
+void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const TraceInput& in) {
+    const double first = xs.d0 - 0.5;
+    struct Band {
+        long end;
+        const char* css;
+        const char* word;
+    } bands[] = {{in.burn, "burn", "burn-in"}, {in.adapt, "adapt", "adaptation"}};
+    for (const Band& b : bands) {
+        const double end = std::min(static_cast<double>(b.end) + 0.5, xs.d1);
+        if (!(end > first) || b.end < in.first_sweep)
+            continue;
+        const double x0 = std::max(place(xs, first), f.plot_left()), x1 = place(xs, end);
+        out += std::string("<rect class=\"") + b.css + "\" x=\"" + coord(x0) + "\" y=\"" + coord(f.plot_top()) +
+               "\" width=\"" + coord(x1 - x0) + "\" height=\"" + coord(f.plot_bottom() - f.plot_top()) + "\"/>";
+        if (x1 - x0 > 70.0)
+            out += "<text class=\"band\" x=\"" + coord(x0 + 4) + "\" y=\"" +
+                   coord(std::string(b.css) == "burn" ? f.plot_bottom() - 5 : f.plot_bottom() - 17) + "\">" + b.word +
+                   "</text>";
+    }
+}
+
 }  // namespace
 
 void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
@@ -52,6 +75,7 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
     const double first = static_cast<double>(in.first_sweep);
     const double last = first + static_cast<double>(n > 0 ? n - 1 : 0) * static_cast<double>(in.thin);
     const Scale xs{first, n > 1 ? last : first + 1.0, f.plot_left(), f.plot_right(), false};
+    warmup_bands(out, f, xs, in);
     x_axis(out, f, xs, nice_ticks(xs.d0, xs.d1, x_target(f)), "sweep");
     if (!finite_range(in.chains, lo, hi)) {
         y_axis(out, f, Scale{0, 1, f.plot_bottom(), f.plot_top(), false}, Ticks{}, in.value_label);
@@ -95,7 +119,8 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
 }
 
 void svg_density(std::string& out, const std::string& title_markup, const std::vector<double>& pooled,
-                 const std::string& value_label, const Frame& f, double iqr) {
+                 const std::string& value_label, const Frame& f, double iqr,
+                 std::span<const std::span<const double>> chains) {
     svg_open(out, f, title_markup);
     if (pooled.empty()) {
         x_axis(out, f, Scale{0, 1, f.plot_left(), f.plot_right(), false}, Ticks{}, value_label);
@@ -120,9 +145,22 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         svg_close(out);
         return;
     }
+    // Each chain's density (drawn only for two or more chains).
+    std::vector<Density> per_chain;
+    if (chains.size() > 1)
+        for (const auto& c : chains) {
+            const std::vector<double> v = pooled_finite(std::span<const std::span<const double>>(&c, 1));
+            per_chain.push_back(kernel_density(v, 128));
+        }
     double lo = d.x.front(), hi = d.x.back();
-    widen_to_ticks(lo, hi, x_target(f));
     double ymax = *std::max_element(d.y.begin(), d.y.end()), ymin = 0.0;
+    for (const Density& c : per_chain)
+        if (!c.x.empty()) {
+            lo = std::min(lo, c.x.front());
+            hi = std::max(hi, c.x.back());
+            ymax = std::max(ymax, *std::max_element(c.y.begin(), c.y.end()));
+        }
+    widen_to_ticks(lo, hi, x_target(f));
     widen_to_ticks(ymin, ymax, y_target(f));
     const Scale xs{lo, hi, f.plot_left(), f.plot_right(), false};
     const Scale ys{0.0, ymax, f.plot_bottom(), f.plot_top(), false};
@@ -133,6 +171,20 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         path += "L" + coord(place(xs, d.x[i])) + " " + coord(place(ys, d.y[i]));
     path += "L" + coord(place(xs, d.x.back())) + " " + coord(f.plot_bottom()) + "Z";
     out += std::string("<path class=\"dens\" stroke=\"") + kInk + "\" d=\"" + path + "\"/>";
+    if (!per_chain.empty()) {
+        out += "<g class=\"steps\">";
+        for (std::size_t c = 0; c < per_chain.size(); ++c) {
+            const Density& pc = per_chain[c];
+            if (pc.x.empty())
+                continue;
+            std::string line;
+            for (std::size_t i = 0; i < pc.x.size(); ++i)
+                line += (i == 0 ? "M" : "L") + coord(place(xs, pc.x[i])) + " " + coord(place(ys, pc.y[i]));
+            out += std::string("<path stroke=\"") + chain_style(c).colour + "\"" + dash_attr(chain_style(c)) +
+                   " d=\"" + line + "\"/>";
+        }
+        out += "</g>";
+    }
     svg_close(out);
 }
 

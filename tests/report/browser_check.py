@@ -4,7 +4,8 @@
 For each page: no console error, no uncaught exception and no network
 request other than the page itself, every picture (each <svg> with a plot
 area) has a share of non-background pixels in its plot area in the
-screenshot, and the page prints (to an A4 PDF). Speaks the DevTools protocol over the pipe Chromium opens with
+screenshot, every text of a picture lies inside the picture (as laid out,
+so that no label is cut), the page is no wider than the window, and it prints (to an A4 PDF). Speaks the DevTools protocol over the pipe Chromium opens with
 --remote-debugging-pipe (file descriptors 3 and 4, messages ended by a NUL
 byte), so it needs only Python's standard library. Decodes the PNG
 screenshots with zlib.
@@ -229,8 +230,16 @@ RECTS_SCRIPT = """(() => {
     if (!area) return;
     const r = area.getBoundingClientRect();
     const title = svg.querySelector('text.title');
+    const box = svg.getBoundingClientRect();
+    const cut = [];
+    svg.querySelectorAll('text').forEach(t => {
+      const b = t.getBoundingClientRect();
+      if (b.width === 0 && b.height === 0) return;
+      if (b.left < box.left - 0.5 || b.right > box.right + 0.5 || b.top < box.top - 0.5 || b.bottom > box.bottom + 0.5)
+        cut.push(t.textContent.slice(0, 40));
+    });
     out.push({index: i, x: r.left + window.scrollX, y: r.top + window.scrollY,
-              width: r.width, height: r.height, title: title ? title.textContent : ''});
+              width: r.width, height: r.height, title: title ? title.textContent : '', cut: cut});
   });
   return JSON.stringify({plots: out, height: document.documentElement.scrollHeight,
                          width: document.documentElement.scrollWidth});
@@ -277,6 +286,12 @@ def check_page(browser, page, args):
     plots = layout["plots"]
     if not plots:
         failures.append("no pictures on the page")
+    cut = ["%s: %s" % (p["title"] or "picture %d" % p["index"], ", ".join('"%s"' % t for t in p["cut"][:3]))
+           for p in plots if p["cut"]]
+    if cut:
+        failures.append("%d pictures have text outside their frame: %s" % (len(cut), "; ".join(cut[:8])))
+    if layout["width"] > VIEW_WIDTH:
+        failures.append("the page is %d pixels wide, wider than the %d-pixel window" % (layout["width"], VIEW_WIDTH))
     # The page in tiles; in each plot area (less a two-pixel border), the
     # pixels that differ from the area's own fill, taken at its inner corner.
     inset, tile = 2, 4096
@@ -347,9 +362,13 @@ CONTROLS = {
     "network request": '<!DOCTYPE html><html><body>%s<img src="http://127.0.0.1:9/a.png"></body></html>' % (PLOT % INK),
     "console error": "<!DOCTYPE html><html><body>%s<script>console.error('boom')</script></body></html>" % (PLOT % INK),
     "exception": "<!DOCTYPE html><html><body>%s<script>undefined_name()</script></body></html>" % (PLOT % INK),
+    "cut label": "<!DOCTYPE html><html><body>%s</body></html>" %
+                 (PLOT % (INK + '<text x="296" y="145" text-anchor="middle">20000</text>')),
+    "wide page": '<!DOCTYPE html><html><body>%s<table><tr><td style="min-width:1500px">x</td></tr></table>'
+                 '</body></html>' % (PLOT % INK),
 }
 EXPECTED = {"blank picture": "look blank", "network request": "network request", "console error": "console error",
-            "exception": "exception"}
+            "exception": "exception", "cut label": "text outside their frame", "wide page": "wider than"}
 
 
 def self_test(browser, args):

@@ -296,7 +296,10 @@ TEST(Page, TheSameWhateverTheNumberOfThreads) {
     }
 }
 
-TEST(Page, EveryParameterGetsATraceAndADensityWhateverItsShape) {
+// Each varying parameter gets its row of trace, densities, ranks and
+// autocorrelations; a constant one leaves the table and the pictures and is
+// named in the one note.
+TEST(Page, EveryVaryingParameterGetsItsPicturesWhateverItsShape) {
     struct Case {
         const char* what;
         int chains;
@@ -312,13 +315,21 @@ TEST(Page, EveryParameterGetsATraceAndADensityWhateverItsShape) {
         shape.constant_rater = c.constant;
         make_synthetic_run(run, shape);
         const std::string page = report_page(run.input);
-        const int params = static_cast<int>(run.input.params.size());
+        const int params = static_cast<int>(run.input.params.size()) - (c.constant ? 1 : 0);
         EXPECT_EQ(count_of(page, "<div class=\"pair\">"), params) << c.what;
+        EXPECT_EQ(count_of(page, "y=\"16\">ranks"), params) << c.what;
+        EXPECT_EQ(count_of(page, "y=\"16\">autocorrelation"), params) << c.what;
         EXPECT_EQ(count_of(page, "<svg "), count_of(page, "</svg>")) << c.what;
         EXPECT_EQ(page.find("nan"), std::string::npos) << c.what;
         EXPECT_EQ(page.find("inf\""), std::string::npos) << c.what;
         if (c.constant) {
-            EXPECT_NE(page.find(">constant 0.25<"), std::string::npos);
+            EXPECT_NE(page.find("<p class=\"key\" id=\"constants\" data-names=\"phi[0]\">1 parameter is constant in "
+                                "every kept draw and left out of the table and the pictures: phi[0] 0.25.</p>"),
+                      std::string::npos);
+            EXPECT_EQ(page.find("<th>phi[0]</th>"), std::string::npos);
+            EXPECT_EQ(page.find(">phi[0] ·"), std::string::npos);
+        } else {
+            EXPECT_EQ(page.find("id=\"constants\""), std::string::npos) << c.what;
         }
         if (c.kept == 0) {
             EXPECT_NE(page.find("no kept draws"), std::string::npos);
