@@ -30,7 +30,7 @@ import tempfile
 import time
 import zlib
 
-VIEW_WIDTH = 1300
+VIEW_WIDTH = 1300  # --width
 
 
 class Browser:
@@ -256,7 +256,7 @@ def check_page(browser, page, args):
     for domain in ("Page", "Runtime", "Log", "Network"):
         browser.send(domain + ".enable", session=session)
     browser.send("Emulation.setDeviceMetricsOverride",
-                 {"width": VIEW_WIDTH, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session=session)
+                 {"width": args.width, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session=session)
     browser.events.clear()
     started = time.monotonic()
     browser.send("Page.navigate", {"url": url}, session=session)
@@ -290,8 +290,8 @@ def check_page(browser, page, args):
            for p in plots if p["cut"]]
     if cut:
         failures.append("%d pictures have text outside their frame: %s" % (len(cut), "; ".join(cut[:8])))
-    if layout["width"] > VIEW_WIDTH:
-        failures.append("the page is %d pixels wide, wider than the %d-pixel window" % (layout["width"], VIEW_WIDTH))
+    if layout["width"] > args.width:
+        failures.append("the page is %d pixels wide, wider than the %d-pixel window" % (layout["width"], args.width))
     # The page in tiles; in each plot area (less a two-pixel border), the
     # pixels that differ from the area's own fill, taken at its inner corner.
     inset, tile = 2, 4096
@@ -301,7 +301,7 @@ def check_page(browser, page, args):
         if height <= 0:
             break
         shot = browser.send("Page.captureScreenshot",
-                            {"format": "png", "clip": {"x": 0, "y": top, "width": VIEW_WIDTH, "height": height,
+                            {"format": "png", "clip": {"x": 0, "y": top, "width": args.width, "height": height,
                                                        "scale": 1},
                              "captureBeyondViewport": True, "optimizeForSpeed": True}, session=session)
         width, _, channels, rows = decode_png(base64.b64decode(shot["data"]))
@@ -338,7 +338,7 @@ def check_page(browser, page, args):
                 session=session)["result"]["value"])
         height = min(layout["height"] - top, args.screenshot_height)
         shot = browser.send("Page.captureScreenshot",
-                            {"format": "png", "clip": {"x": 0, "y": top, "width": VIEW_WIDTH,
+                            {"format": "png", "clip": {"x": 0, "y": top, "width": args.width,
                                                        "height": height,
                                                        "scale": 1}, "captureBeyondViewport": True},
                             session=session)
@@ -408,6 +408,7 @@ def main():
     parser.add_argument("--screenshot-top", type=int, default=0, help="page position of the screenshot's top")
     parser.add_argument("--screenshot-from", help="id of the element at the screenshot's top")
     parser.add_argument("--timing", action="store_true", help="print load and paint times")
+    parser.add_argument("--width", type=int, default=VIEW_WIDTH, help="window width in pixels")
     args = parser.parse_args()
     if not shutil.which(args.chromium) and not os.path.exists(args.chromium):
         print("browser_check: %s not found (tools/deps.sh installs Debian's chromium)" % args.chromium,
