@@ -86,7 +86,7 @@ dl.run{display:grid;grid-template-columns:max-content auto;gap:.15em 1em}dl.run 
 ul.warnings li{margin:.2em 0}.warn{color:#C00000;font-weight:600}.ok{color:#006040}
 table.summary tr.warn td{color:#111;font-weight:normal}
 table.summary{border-collapse:collapse;font-size:.85em;font-variant-numeric:tabular-nums}
-table.summary th,table.summary td{padding:.1em .5em;text-align:right;border-bottom:1px solid #ddd}
+table.summary th,table.summary td{padding:.1em .35em;text-align:right;border-bottom:1px solid #ddd}
 table.summary th:first-child{text-align:left}table.summary thead th{border-bottom:2px solid #555}
 .panels{display:flex;flex-wrap:wrap;gap:.5em 1em;align-items:flex-start}
 .pair{display:flex;flex-wrap:wrap;gap:0 .5em;break-inside:avoid;page-break-inside:avoid}

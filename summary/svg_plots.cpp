@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "report_stats.hpp"
 #include "report_escape.hpp"
@@ -41,27 +42,30 @@ void chain_legend(std::string& out, const Frame& f, std::size_t chains) {
     out += "</g>";
 }
 
-// The dropped sweeps shaded: the burn-in light, the adaptation within it
-// darker, each named when its band is wide enough for the word.
+// The dropped sweeps shaded: the burn-in light, the adaptation darker over
+// it, with a key of the two.
 void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const TraceInput& in) {
-    const double first = xs.d0 - 0.5;
-    struct Band {
-        long end;
-        const char* css;
-        const char* word;
-    } bands[] = {{in.burn, "burn", "burn-in"}, {in.adapt, "adapt", "adaptation"}};
-    for (const Band& b : bands) {
-        const double end = std::min(static_cast<double>(b.end) + 0.5, xs.d1);
-        if (!(end > first) || b.end < in.first_sweep)
-            continue;
-        const double x0 = std::max(place(xs, first), f.plot_left()), x1 = place(xs, end);
-        out += std::string("<rect class=\"") + b.css + "\" x=\"" + coord(x0) + "\" y=\"" + coord(f.plot_top()) +
-               "\" width=\"" + coord(x1 - x0) + "\" height=\"" + coord(f.plot_bottom() - f.plot_top()) + "\"/>";
-        if (x1 - x0 > 70.0)
-            out += "<text class=\"band\" x=\"" + coord(x0 + 4) + "\" y=\"" +
-                   coord(std::string(b.css) == "burn" ? f.plot_bottom() - 5 : f.plot_bottom() - 17) + "\">" + b.word +
-                   "</text>";
-    }
+    const double start = place(xs, xs.d0 - 0.5) < f.plot_left() ? f.plot_left() : place(xs, xs.d0 - 0.5);
+    auto end_of = [&](long sweeps) {
+        if (sweeps < in.first_sweep)
+            return start;
+        return std::min(place(xs, std::min(static_cast<double>(sweeps) + 0.5, xs.d1)), f.plot_right());
+    };
+    const double burn_end = end_of(in.burn), adapt_end = end_of(in.adapt);
+    const std::string y = coord(f.plot_top()), h = coord(f.plot_bottom() - f.plot_top());
+    for (const auto& [css, end] : {std::pair<const char*, double>{"burn", burn_end}, {"adapt", adapt_end}})
+        if (end > start)
+            out += std::string("<rect class=\"") + css + "\" x=\"" + coord(start) + "\" y=\"" + y + "\" width=\"" +
+                   coord(end - start) + "\" height=\"" + h + "\"/>";
+    // Their key, left on the legend's line.
+    double x = f.plot_left();
+    for (const auto& [css, end, word] : {std::tuple<const char*, double, const char*>{"adapt", adapt_end, "adaptation"},
+                                         {"burn", burn_end, "burn-in"}})
+        if (end > start) {
+            out += std::string("<rect class=\"") + css + "\" x=\"" + coord(x) + "\" y=\"22\" width=\"12\" height=\"9\"/>";
+            out += std::string("<text class=\"band\" x=\"") + coord(x + 16) + "\" y=\"31\">" + word + "</text>";
+            x += 16.0 + 6.0 * static_cast<double>(std::char_traits<char>::length(word)) + 12.0;
+        }
 }
 
 }  // namespace
@@ -129,7 +133,7 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         svg_close(out);
         return;
     }
-    const Density d = kernel_density(pooled, 256, iqr);
+    const Density d = kernel_density(pooled, 160, iqr);
     if (d.x.empty()) {
         // Every draw equal: one line at the value.
         double lo = pooled.front(), hi = lo;
@@ -150,7 +154,7 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
     if (chains.size() > 1)
         for (const auto& c : chains) {
             const std::vector<double> v = pooled_finite(std::span<const std::span<const double>>(&c, 1));
-            per_chain.push_back(kernel_density(v, 128));
+            per_chain.push_back(kernel_density(v, 80));
         }
     double lo = d.x.front(), hi = d.x.back();
     double ymax = *std::max_element(d.y.begin(), d.y.end()), ymin = 0.0;

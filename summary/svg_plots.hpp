@@ -14,7 +14,7 @@ namespace report {
 
 // Most points a chain's trace is drawn with; longer chains are thinned for
 // drawing only (every statistic uses every kept draw).
-inline constexpr std::size_t kTracePoints = 1000;
+inline constexpr std::size_t kTracePoints = 400;
 
 // The kept draws of one parameter, one span per chain, with the sweep
 // number of each chain's first kept draw and the distance between kept

@@ -145,7 +145,7 @@ TEST(Thinning, AtMostTheLimitEvenlyWithBothEnds) {
     }
 }
 
-TEST(Trace, DrawsAtMostAThousandPointsAChainAndBreaksAtNonFinite) {
+TEST(Trace, DrawsAtMostTheLimitOfPointsAChainAndBreaksAtNonFinite) {
     std::vector<double> a(50000), b(300);
     for (std::size_t i = 0; i < a.size(); ++i)
         a[i] = std::sin(0.001 * static_cast<double>(i));
@@ -159,8 +159,8 @@ TEST(Trace, DrawsAtMostAThousandPointsAChainAndBreaksAtNonFinite) {
     std::vector<int> points;
     for (const std::string& line : between(svg, "<polyline", "/>"))
         points.push_back(count_of(between(line, "points=\"", "\"").at(0), ","));
-    // Chain 1 is thinned to 1000 points; chain 2 is split at its NaN.
-    EXPECT_EQ(points, (std::vector<int>{1000, 150, 149}));
+    // Chain 1 is thinned to the limit; chain 2 is split at its NaN.
+    EXPECT_EQ(points, (std::vector<int>{static_cast<int>(kTracePoints), 150, 149}));
     EXPECT_EQ(svg.find("nan"), std::string::npos);
 }
 
