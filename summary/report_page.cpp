@@ -240,6 +240,9 @@ std::string trace_title(const ReportParam& p) {
 
 void trace_pair(std::string& out, const ReportInput& in, const ReportParam& p);
 
+// Most monitored examinees given a row of traces.
+constexpr std::size_t kTracedExaminees = 10;
+
 void trace_section(std::string& out, const ReportInput& in) {
     if (in.params.empty())
         return;
@@ -257,15 +260,28 @@ void trace_section(std::string& out, const ReportInput& in) {
         out += (c == 0 ? "" : ", ") + std::to_string(c + 1) + " " + kPattern[c];
     }
     out += " (Okabe–Ito colours). A title in red with \"!\" marks a diagnostic the summary warns about.</p>\n";
+    // Many monitored examinees: the first few get rows (the overview and the
+    // caterpillar show them all), so the page stays small.
+    std::vector<const ReportParam*> traced;
+    const auto examinees = static_cast<std::size_t>(std::count_if(
+        in.params.begin(), in.params.end(), [](const ReportParam& p) { return family_of(p.name) == "theta"; }));
+    std::size_t theta_rows = 0;
+    for (const ReportParam& p : in.params)
+        if (family_of(p.name) != "theta" || examinees <= kTracedExaminees || theta_rows++ < kTracedExaminees)
+            traced.push_back(&p);
+    if (examinees > kTracedExaminees)
+        out += "<p class=\"key\">Rows of the first " + std::to_string(kTracedExaminees) + " of the " +
+               std::to_string(examinees) + " monitored examinees (in theta.out's order); the overview and the "
+               "examinees' intervals show every one.</p>\n";
     out += "<div class=\"panels\">";
-    // Each parameter's pair of pictures on its own, on worker threads, then
+    // Each parameter's row of pictures on its own, on worker threads, then
     // joined in parameter order.
-    std::vector<std::string> pairs(in.params.size());
+    std::vector<std::string> pairs(traced.size());
     hrm::WorkerPool pool;
-    hrm::start_workers(pool, std::max(1, std::min(in.threads, static_cast<int>(in.params.size()))));
-    hrm::for_blocks(pool, static_cast<int>(in.params.size()), [&](int begin, int end) {
+    hrm::start_workers(pool, std::max(1, std::min(in.threads, static_cast<int>(traced.size()))));
+    hrm::for_blocks(pool, static_cast<int>(traced.size()), [&](int begin, int end) {
         for (int i = begin; i < end; ++i)
-            trace_pair(pairs[static_cast<std::size_t>(i)], in, in.params[static_cast<std::size_t>(i)]);
+            trace_pair(pairs[static_cast<std::size_t>(i)], in, *traced[static_cast<std::size_t>(i)]);
     });
     for (const std::string& pair : pairs)
         out += pair;

@@ -204,10 +204,14 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
     std::size_t longest = 4;
     for (const IntervalRow& r : rows)
         longest = std::max(longest, r.label.size() + (r.note.empty() ? 0 : r.note.size() + 3));
-    const double row_h = 16.0;
+    // Up to kLabelledRows rows each get a labelled line; more (say, every
+    // examinee monitored) share about 900 pixels, unlabelled, in order.
+    const bool labelled = rows.size() <= kLabelledRows;
+    const double row_h = labelled ? 16.0 : std::max(1.0, 900.0 / static_cast<double>(rows.size()));
     Frame f;
     f.width = width;
-    f.left = std::min(0.45 * width, 7.4 * static_cast<double>(longest) + 24.0);  // room for bold labels
+    f.left = labelled ? std::min(0.45 * width, 7.4 * static_cast<double>(longest) + 24.0)  // room for bold labels
+                      : 40.0;
     f.top = 28;
     f.height = f.top + f.bottom + row_h * static_cast<double>(std::max<std::size_t>(rows.size(), 1));
 
@@ -248,6 +252,10 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
         ticks = nice_ticks(lo, hi, x_target(f));
     }
     x_axis(out, f, xs, ticks, in.value_label + (log_scale ? " (log scale)" : ""));
+    if (!labelled)
+        out += "<text class=\"lab\" transform=\"translate(20 " + coord(0.5 * (f.plot_top() + f.plot_bottom())) +
+               ") rotate(-90)\" text-anchor=\"middle\">" + std::to_string(rows.size()) +
+               (in.sort_by_median ? " rows, sorted" : " rows") + "</text>";
     if (any && in.reference)
         out += "<path class=\"ref\" d=\"M" + coord(place(xs, in.reference_value)) + " " + coord(f.plot_top()) + "V" +
                coord(f.plot_bottom()) + "\"/>";
@@ -255,11 +263,22 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
         const IntervalRow& r = rows[i];
         const double y = f.plot_top() + row_h * (static_cast<double>(i) + 0.5);
         const std::string ys = coord(y);
-        out += "<text class=\"rl" + std::string(r.warn ? " warn" : "") + "\" x=\"" + coord(f.plot_left() - 8) +
-               "\" y=\"" + coord(y + 4) + "\" text-anchor=\"end\">" + escape(r.label);
-        if (!r.note.empty())
-            out += " <tspan class=\"note\">(" + escape(r.note) + ")</tspan>";
-        out += "</text>";
+        if (labelled) {
+            out += "<text class=\"rl" + std::string(r.warn ? " warn" : "") + "\" x=\"" + coord(f.plot_left() - 8) +
+                   "\" y=\"" + coord(y + 4) + "\" text-anchor=\"end\">" + escape(r.label);
+            if (!r.note.empty())
+                out += " <tspan class=\"note\">(" + escape(r.note) + ")</tspan>";
+            out += "</text>";
+        }
+        if (!labelled && (!any || !std::isfinite(r.q5) || !std::isfinite(r.q95) || !std::isfinite(r.q50)))
+            continue;
+        if (!labelled) {
+            // A thin line from q5 to q95 with the median as a short tick.
+            out += std::string("<path stroke=\"") + (r.warn ? kWarn : kInk) + "\" stroke-width=\"" +
+                   coord(std::max(0.6, 0.7 * row_h)) + "\" d=\"M" + coord(place(xs, r.q5)) + " " + ys + "H" +
+                   coord(place(xs, r.q95)) + "\"/>";
+            continue;
+        }
         if (!any || !std::isfinite(r.q5) || !std::isfinite(r.q95) || !std::isfinite(r.q50)) {
             out += "<text class=\"tk\" x=\"" + coord(f.plot_left() + 6) + "\" y=\"" + coord(y + 4) + "\">NA</text>";
             continue;

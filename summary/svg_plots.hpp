@@ -56,6 +56,9 @@ struct CaterpillarInput {
     double reference_value = 0.0;
     bool sort_by_median = false;
 };
+// Rows beyond kLabelledRows are drawn unlabelled, about 900 pixels in all,
+// each its 90% interval as a line.
+inline constexpr std::size_t kLabelledRows = 60;
 void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width);
 
 void svg_histogram(std::string& out, const std::string& title, const std::vector<double>& values,

@@ -338,3 +338,38 @@ TEST(Page, EveryVaryingParameterGetsItsPicturesWhateverItsShape) {
         EXPECT_EQ(count_of(page, "<tspan class=\"note\">(absorbing)</tspan>"), 8) << c.what;
     }
 }
+
+// Every monitored examinee in one sorted caterpillar: unlabelled lines past
+// the labelled limit, and rows of traces for the first few only.
+TEST(Page, ManyMonitoredExamineesShareOneCaterpillar) {
+    for (const int monitored : {5, 40, 300}) {
+        SyntheticRun run;
+        SyntheticShape shape;
+        shape.kept = 100;
+        shape.monitored = monitored;
+        make_synthetic_run(run, shape);
+        const std::string page = report_page(run.input);
+        const std::size_t start = page.find("Proficiencies of the monitored examinees, sorted");
+        ASSERT_NE(start, std::string::npos) << monitored;
+        const std::string picture = page.substr(start, page.find("</svg>", start) - start);
+        const bool labelled = static_cast<std::size_t>(monitored) <= kLabelledRows;
+        EXPECT_EQ(count_of(picture, "<text class=\"rl"), labelled ? monitored : 0) << monitored;
+        if (!labelled) {
+            EXPECT_NE(picture.find(std::to_string(monitored) + " rows, sorted"), std::string::npos);
+        }
+        const int others = static_cast<int>(run.input.params.size()) - monitored;
+        EXPECT_EQ(count_of(page, "<div class=\"pair\">"), others + std::min(monitored, 10)) << monitored;
+        // The caterpillar's rows are in order of their medians.
+        if (labelled) {
+            std::vector<double> medians;
+            for (const ReportParam& p : run.input.params)
+                if (p.name.rfind("theta[", 0) == 0)
+                    medians.push_back(p.median);
+            std::sort(medians.begin(), medians.end());
+            std::vector<std::string> shown_rows = between(picture, "<circle class=\"med\" cx=\"", "\"");
+            ASSERT_EQ(shown_rows.size(), medians.size());
+            for (std::size_t i = 1; i < shown_rows.size(); ++i)
+                EXPECT_LE(std::stod(shown_rows[i - 1]), std::stod(shown_rows[i]));
+        }
+    }
+}
