@@ -124,6 +124,23 @@ double place(const Scale& s, double v) {
     return s.p0 + (v - a) / (b - a) * (s.p1 - s.p0);
 }
 
+Ticks fit_range(Scale& s, double lo, double hi, int target) {
+    if (s.log) {
+        if (hi / lo < 1.02) {
+            lo /= 1.01;
+            hi *= 1.01;
+        }
+        const double pad = std::pow(hi / lo, 0.04);
+        s.d0 = lo / pad;
+        s.d1 = hi * pad;
+        return log_ticks(s.d0, s.d1);
+    }
+    widen_to_ticks(lo, hi, target);
+    s.d0 = lo;
+    s.d1 = hi;
+    return nice_ticks(lo, hi, target);
+}
+
 void svg_open(std::string& out, const Frame& f, const std::string& title_markup, const std::string& css_class) {
     out += "<svg class=\"" + css_class + "\" width=\"" + coord(f.width) + "\" height=\"" + coord(f.height) +
            "\" viewBox=\"0 0 " + coord(f.width) + " " + coord(f.height) + "\" role=\"img\">";

@@ -132,12 +132,9 @@ void svg_pairs(std::string& out, const std::string& x_name, const Chains& x, con
         svg_close(out);
         return;
     }
-    widen_to_ticks(x0, x1, x_target(f));
-    widen_to_ticks(y0, y1, y_target(f));
-    const Scale xs{x0, x1, f.plot_left(), f.plot_right(), false};
-    const Scale ys{y0, y1, f.plot_bottom(), f.plot_top(), false};
-    x_axis(out, f, xs, nice_ticks(x0, x1, x_target(f)), x_name);
-    y_axis(out, f, ys, nice_ticks(y0, y1, y_target(f)), y_name);
+    Scale xs{0, 1, f.plot_left(), f.plot_right(), false}, ys{0, 1, f.plot_bottom(), f.plot_top(), false};
+    x_axis(out, f, xs, fit_range(xs, x0, x1, x_target(f)), x_name);
+    y_axis(out, f, ys, fit_range(ys, y0, y1, y_target(f)), y_name);
     for (std::size_t c = 0; c < x.size() && c < y.size(); ++c) {
         const std::size_t n = std::min(x[c].size(), y[c].size());
         std::string d;
@@ -192,22 +189,7 @@ void svg_overview(std::string& out, const OverviewInput& in, const Frame& f) {
     lo = std::min(lo, in.threshold);
     hi = std::max(hi, in.threshold);
     Scale ys{lo, hi, f.plot_bottom(), f.plot_top(), in.log_scale};
-    Ticks yt;
-    if (in.log_scale) {
-        if (hi / lo < 1.02) {
-            lo /= 1.01;
-            hi *= 1.01;
-        }
-        const double pad = std::pow(hi / lo, 0.04);
-        ys.d0 = lo / pad;
-        ys.d1 = hi * pad;
-        yt = log_ticks(ys.d0, ys.d1);
-    } else {
-        widen_to_ticks(lo, hi, y_target(f));
-        ys.d0 = lo;
-        ys.d1 = hi;
-        yt = nice_ticks(lo, hi, y_target(f));
-    }
+    const Ticks yt = fit_range(ys, lo, hi, y_target(f));
     const double n = static_cast<double>(order.size());
     const Scale xs{0.5, n + 0.5, f.plot_left(), f.plot_right(), false};
     Ticks xt = nice_ticks(1.0, std::max(2.0, n), x_target(f));

@@ -236,20 +236,8 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
     Ticks ticks;
     if (!any) {
         message(out, f, "no finite draws");
-    } else if (log_scale) {
-        if (hi / lo < 1.02) {
-            lo /= 1.01;
-            hi *= 1.01;
-        }
-        const double pad = std::pow(hi / lo, 0.04);
-        xs.d0 = lo / pad;
-        xs.d1 = hi * pad;
-        ticks = log_ticks(xs.d0, xs.d1);
     } else {
-        widen_to_ticks(lo, hi, x_target(f));
-        xs.d0 = lo;
-        xs.d1 = hi;
-        ticks = nice_ticks(lo, hi, x_target(f));
+        ticks = fit_range(xs, lo, hi, x_target(f));
     }
     x_axis(out, f, xs, ticks, in.value_label + (log_scale ? " (log scale)" : ""));
     if (!labelled)
@@ -349,12 +337,9 @@ void svg_scatter(std::string& out, const std::string& title, const std::vector<d
         svg_close(out);
         return;
     }
-    widen_to_ticks(x0, x1, x_target(f));
-    widen_to_ticks(y0, y1, y_target(f));
-    const Scale xs{x0, x1, f.plot_left(), f.plot_right(), false};
-    const Scale ys{y0, y1, f.plot_bottom(), f.plot_top(), false};
-    x_axis(out, f, xs, nice_ticks(x0, x1, x_target(f)), x_label);
-    y_axis(out, f, ys, nice_ticks(y0, y1, y_target(f)), y_label);
+    Scale xs{0, 1, f.plot_left(), f.plot_right(), false}, ys{0, 1, f.plot_bottom(), f.plot_top(), false};
+    x_axis(out, f, xs, fit_range(xs, x0, x1, x_target(f)), x_label);
+    y_axis(out, f, ys, fit_range(ys, y0, y1, y_target(f)), y_label);
     // Each point a zero-length segment with round caps: a dot in a dozen bytes.
     std::string path;
     for (const std::size_t i : thin_indices(n, 20000))
