@@ -429,3 +429,30 @@ TEST(SummaryRun, ReadsRealChainsWithTheirScores) {
 }
 
 }  // namespace
+
+// --pairs names two of the table's variables (a comma inside brackets belongs
+// to the name); a malformed or unknown pair is refused before any file.
+TEST(SummaryRun, PairsNameTwoVariablesOfTheTable) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    RunResult r = summary_run(tmp.path, {"--html", "p.html", "--pairs", "gamma[2,1],beta[1]", "--pairs",
+                                         "pop_var,beta[0]", "c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = read_file(tmp.path / "p.html");
+    EXPECT_NE(page.find(">beta[1] against gamma[2,1] · r = "), std::string::npos);
+    EXPECT_NE(page.find(">beta[0] against pop_var · r = "), std::string::npos);
+    EXPECT_NE(page.find(">mode_shift[1] against pop_mean · r = "), std::string::npos);  // the ridge
+    const struct {
+        const char* pair;
+        const char* message;
+    } bad[] = {{"beta[1]", "gradex-summary: --pairs X,Y: \"beta[1]\" is not two names and a comma\n"},
+               {"gamma[0,0]", "gradex-summary: --pairs X,Y: \"gamma[0,0]\" is not two names and a comma\n"},
+               {"beta[1],nope", "gradex-summary: --pairs: no parameter \"nope\" in these chains (see the table)\n"}};
+    for (const auto& c : bad) {
+        r = summary_run(tmp.path, {"--html", "q.html", "--pairs", c.pair, "c0"});
+        EXPECT_EQ(r.status, 2) << c.pair;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_FALSE(fs::exists(tmp.path / "q.html")) << c.pair;
+    }
+}
