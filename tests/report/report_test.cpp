@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "chain_stats.hpp"
 #include "report_page.hpp"
 #include "report_stats.hpp"
 #include "report_escape.hpp"
 #include "svg_axis.hpp"
+#include "svg_diagnostics.hpp"
 #include "svg_plots.hpp"
 #include "synthetic_run.hpp"
 
@@ -371,5 +373,88 @@ TEST(Page, ManyMonitoredExamineesShareOneCaterpillar) {
             for (std::size_t i = 1; i < shown_rows.size(); ++i)
                 EXPECT_LE(std::stod(shown_rows[i - 1]), std::stod(shown_rows[i]));
         }
+    }
+}
+
+// Chains that sample different places fill different rank bins; chains of
+// one distribution fill them about evenly; ties share their average rank.
+TEST(ChainStats, RankCountsSeparateChainsThatDisagree) {
+    std::vector<double> low(100), high(100);
+    for (int i = 0; i < 100; ++i) {
+        low[static_cast<std::size_t>(i)] = i;
+        high[static_cast<std::size_t>(i)] = 1000 + i;
+    }
+    const auto apart = rank_counts({low, high}, 4);
+    EXPECT_EQ(apart[0], (std::vector<long>{50, 50, 0, 0}));
+    EXPECT_EQ(apart[1], (std::vector<long>{0, 0, 50, 50}));
+    // Interleaved: every bin holds a quarter of each chain.
+    std::vector<double> odd(100), even(100);
+    for (int i = 0; i < 100; ++i) {
+        even[static_cast<std::size_t>(i)] = 2 * i;
+        odd[static_cast<std::size_t>(i)] = 2 * i + 1;
+    }
+    EXPECT_EQ(rank_counts({even, odd}, 4)[0], (std::vector<long>{25, 25, 25, 25}));
+    // Four 5s of eight draws share rank 2.5: all in the first of two bins.
+    const std::vector<double> a = {5, 5, 9, 9}, b = {5, 5, 9, 9};
+    EXPECT_EQ(rank_counts({a, b}, 2)[0], (std::vector<long>{2, 2}));
+    const std::vector<double> bad = {1, std::nan("")};
+    EXPECT_TRUE(rank_counts({bad}, 2).empty());
+}
+
+TEST(ChainStats, AutocorrelationAndCorrelation) {
+    std::mt19937_64 g(11);
+    std::normal_distribution<double> z;
+    std::vector<double> x(20000), y(20000);
+    double v = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        v = 0.9 * v + std::sqrt(1 - 0.81) * z(g);
+        x[i] = v;
+        y[i] = 1.0 - 2.0 * v;
+    }
+    const auto acf = chain_autocorrelations({x, std::span<const double>(x).first(100)}, 40);
+    ASSERT_EQ(acf[0].size(), 41u);
+    EXPECT_DOUBLE_EQ(acf[0][0], 1.0);
+    EXPECT_NEAR(acf[0][1], 0.9, 0.02);  // sd of the lag-1 estimate is about 0.003 here
+    EXPECT_NEAR(acf[0][5], std::pow(0.9, 5), 0.05);
+    const std::vector<double> flat(50, 2.0);
+    EXPECT_TRUE(chain_autocorrelations({flat}, 10)[0].empty());
+    EXPECT_NEAR(correlation({x}, {y}), -1.0, 1e-12);
+    EXPECT_TRUE(std::isnan(correlation({flat}, {flat})));
+    EXPECT_TRUE(is_constant({flat, flat}));
+    EXPECT_FALSE(is_constant({flat, x}));
+    EXPECT_FALSE(is_constant({}));
+}
+
+// The overview names the worst first and counts those past the threshold.
+TEST(Overview, WorstFirstWithTheFailuresCounted) {
+    OverviewInput in;
+    in.title = "R-hat";
+    in.value_label = "R-hat";
+    in.threshold = 1.01;
+    in.names = {"a", "b", "c", "d"};
+    in.values = {1.001, 1.2, std::nan(""), 1.05};
+    std::string svg;
+    svg_overview(svg, in, Frame{620, 260});
+    EXPECT_NE(svg.find(">2 of 3 fail; worst: b 1.200, d 1.050<"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("(1 NA left out)"), std::string::npos);
+    in.larger_is_worse = false;
+    in.threshold = 100;
+    in.log_scale = true;
+    in.values = {400, 800, 120, 1000};
+    svg.clear();
+    svg_overview(svg, in, Frame{620, 260});
+    EXPECT_NE(svg.find(">all pass; worst: c 120<"), std::string::npos) << svg;
+}
+
+// A tick label at the picture's edge is moved in to end inside it.
+TEST(Ticks, LabelsStayInsideThePicture) {
+    Frame f;
+    f.width = 300;
+    f.right = 4;
+    std::string svg;
+    x_axis(svg, f, Scale{0, 20000, f.plot_left(), f.plot_right(), false}, nice_ticks(0, 20000, 3), "sweep");
+    for (const std::string& x : between(svg, "<text class=\"tk\" x=\"", "\"")) {
+        const double at = std::stod(x);
+        EXPECT_LE(at + 0.5 * 6.8 * 5, f.width) << x;  // "20000" centred at x
     }
 }
