@@ -44,5 +44,5 @@ paint=$(echo "$loads" | sed 's/.*painted \([0-9.]*\) s.*/\1/' | bench_median)
 echo "run report: 4 chains x $sweeps sweeps, 89 parameters, 2000 examinees"
 awk -v b="$bytes" 'BEGIN { printf "page size: %.2f MB (target < 5 MB)\n", b / 1e6 }'
 echo "summary: $plain s without --html, $with s with it; --html adds $extra s (median of the pairs' differences)"
-echo "Chromium, headless: load event $load s, first paint $paint s after navigation (target < 2 s)"
+echo "Chromium, headless: load event $load s, first paint $paint s after navigation (target < 1 s)"
 echo "$loads" | tail -n 1 | sed 's/^/last load: /'

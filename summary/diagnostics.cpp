@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mcse.hpp"
+
 using namespace hrm;
 
 namespace summary {
@@ -144,6 +146,27 @@ double min_na(double a, double b) { return std::isnan(a) || std::isnan(b) ? NAN 
 
 }  // namespace
 
+double split_ess(const double* draws, int nchain, long ndraw, MeasureWork& work) {
+    const SplitColumns s = split_columns(draws, nchain, ndraw);
+    gather(s, work.fold);
+    return ess_of(work.fold, s.count, s.length, work);
+}
+
+double quantile_ess(const double* draws, const std::vector<double>& sorted, int nchain, long ndraw, double prob,
+                    MeasureWork& work) {
+    const long n = static_cast<long>(nchain) * ndraw;
+    if (constant_within_epsilon(draws, n))
+        return NAN;
+    if (prob == 1.0)
+        prob = (static_cast<double>(n) - 0.5) / static_cast<double>(n);
+    const double q = quantile7(sorted, prob);
+    std::vector<double>& indicator = work.indicator;
+    indicator.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        indicator[static_cast<std::size_t>(i)] = draws[i] <= q ? 1.0 : 0.0;
+    return split_ess(indicator.data(), nchain, ndraw, work);
+}
+
 double quantile7(const std::vector<double>& sorted, double p) {
     const long n = static_cast<long>(sorted.size());
     const double index = 1.0 + static_cast<double>(std::max(n - 1, 0L)) * p;
@@ -250,6 +273,7 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     if (!finite) {
         out.median = out.sd = out.mad = out.q_lo = out.q_hi = NAN;
         out.rhat = out.ess_bulk = out.ess_tail = out.mcse_mean = NAN;
+        out.mcse_sd = out.mcse_median = out.mcse_q_lo = out.mcse_q_hi = NAN;
         return out;
     }
     // One sort gives the quantiles, the ranks of the draws and, merged from
@@ -306,22 +330,19 @@ Measures measure(const double* draws, int nchain, long ndraw, Probabilities prob
     out.rhat = max_na(rhat_bulk, rhat_tail);
 
     // Tail ESS: the indicator of draws at or below each quantile.
-    if (constant_within_epsilon(draws, n)) {
-        out.ess_tail = NAN;
-    } else {
-        std::vector<double>& indicator = work.indicator;
-        indicator.resize(static_cast<std::size_t>(n));
-        double ess[2];
-        const double tails[2] = {0.05, 0.95};
-        for (int k = 0; k < 2; ++k) {
-            const double q = quantile7(work.sorted, tails[k]);
-            for (long i = 0; i < n; ++i)
-                indicator[static_cast<std::size_t>(i)] = draws[i] <= q ? 1.0 : 0.0;
-            gather(split_columns(indicator.data(), nchain, ndraw), buffer);
-            ess[k] = ess_of(buffer, s.count, s.length, work);
-        }
-        out.ess_tail = min_na(ess[0], ess[1]);
-    }
+    const double ess_q5 = quantile_ess(draws, work.sorted, nchain, ndraw, 0.05, work);
+    const double ess_q95 = quantile_ess(draws, work.sorted, nchain, ndraw, 0.95, work);
+    out.ess_tail = min_na(ess_q5, ess_q95);
+
+    // Monte Carlo errors of the sd and the quantiles; the tails' ESS serve
+    // again when the chosen probabilities are the tails'.
+    out.mcse_sd = mcse_sd(draws, nchain, ndraw, work);
+    auto ess_at = [&](double p) {
+        return p == 0.05 ? ess_q5 : p == 0.95 ? ess_q95 : quantile_ess(draws, work.sorted, nchain, ndraw, p, work);
+    };
+    out.mcse_median = mcse_quantile(work.sorted, 0.5, ess_at(0.5));
+    out.mcse_q_lo = mcse_quantile(work.sorted, probs.lo, ess_at(probs.lo));
+    out.mcse_q_hi = mcse_quantile(work.sorted, probs.hi, ess_at(probs.hi));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "draws.hpp"
 #include "output_files.hpp"
 #include "report_input.hpp"
+#include "report_series.hpp"
 #include "report_text.hpp"
 #include "scores.hpp"
 #include "table.hpp"
@@ -34,6 +35,7 @@ struct Options {
     std::string draws_csv;
     std::string scores;
     std::string html;
+    std::vector<summary::NamedPair> pairs;  // --pairs, for the report
     bool strict = false;
 };
 
@@ -109,6 +111,10 @@ Options parse_command_line(int argc, char** argv) {
     app.add_option("--draws-csv", o.draws_csv, "write the kept draws of all chains as CSV")->type_name("FILE");
     app.add_option("--scores", o.scores, "pool the chains' scores.out into FILE")->type_name("FILE");
     app.add_option("--html", o.html, "write the run report, one self-contained page")->type_name("FILE");
+    std::vector<std::string> pairs;
+    app.add_option("--pairs", pairs, "in the report, draw parameter Y against X (repeatable)")
+        ->type_name("X,Y")
+        ->allow_extra_args(false);
     app.add_flag("--strict", o.strict, "exit with status 1 when a warning is printed");
     app.add_option("--threads", threads, "parameters measured at once (default: cores, at most 8)")
         ->type_name("N");
@@ -140,6 +146,12 @@ Options parse_command_line(int argc, char** argv) {
                          : static_cast<int>(option_whole(kProgram, "--threads", "N", threads.c_str(), 1, 256));
     if (!probs.empty())
         o.probs = probabilities(probs);
+    for (const std::string& text : pairs) {
+        summary::NamedPair pair;
+        if (!summary::split_pair(text, pair))
+            fail(kProgram, kExitBadArgument, "--pairs X,Y: \"" + text + "\" is not two names and a comma");
+        o.pairs.push_back(pair);
+    }
     return o;
 }
 
@@ -198,6 +210,8 @@ int main(int argc, char** argv) {
     const summary::ReadResult read = summary::read_chain_set(options.read, chains);  // every check, nothing written
     if (read.status != 0)
         fail(kProgram, read.status, read.message);
+    if (const std::string name = summary::unknown_pair_name(options.pairs, chains); !name.empty())
+        fail(kProgram, kExitBadArgument, "--pairs: no parameter \"" + name + "\" in these chains (see the table)");
     std::vector<summary::ChainScores> score_chains;
     if (!options.scores.empty() || (!options.html.empty() && summary::chains_have_scores(options.read.dirs))) {
         const summary::ReadResult r = summary::read_scores(options.read.dirs, score_chains);
@@ -224,7 +238,7 @@ int main(int argc, char** argv) {
     const summary::ScoreTable scores = summary::pool_scores(score_chains);
     if (out.html.f != nullptr)
         summary::write_report(out.html, chains, table, warnings, score_chains.empty() ? nullptr : &scores,
-                              options.read.threads);
+                              options.read.threads, options.pairs);
     if (out.scores.f != nullptr) {
         write_scores(out.scores, scores);
         put_all(out.screen, "EAP reliability: ");

@@ -7,7 +7,9 @@
 #include <span>
 
 #include "report_page.hpp"
+#include "report_series.hpp"
 #include "report_stats.hpp"
+#include "svg_plots.hpp"
 #include "warnings.hpp"
 #include "worker_pool.hpp"
 
@@ -41,7 +43,8 @@ bool chains_have_scores(const std::vector<std::string>& dirs) {
 }
 
 void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable& table,
-                  const std::vector<std::string>& warnings, const ScoreTable* scores, int threads) {
+                  const std::vector<std::string>& warnings, const ScoreTable* scores, int threads,
+                  const std::vector<std::pair<std::string, std::string>>& pairs) {
     report::ReportInput in;
     in.run.estimator = estimator_program(chains.estimator);
     in.run.chains = chains.dirs;
@@ -50,6 +53,12 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
     in.run.thin = chains.thin;
     in.run.kept = chains.ndraw;
     in.run.first_kept_sweep = chains.sweep_of(0);
+    in.run.adapt = chains.adapt;
+    // The traces show the warm-up too: the chains read again from sweep 1.
+    ChainSet whole;
+    long step = 0;
+    if (read_whole_chains(chains, report::kTracePoints, threads, whole, step))
+        in.run.trace_step = step;
     for (const std::string& w : warnings)
         in.warnings.push_back(w.rfind("warning: ", 0) == 0 ? w.substr(9) : w);
     in.prob_lo = table.probs.lo;
@@ -59,6 +68,8 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
     const std::vector<std::string> names = column_names(table);
     in.table.columns.assign(names.begin() + 1, names.end());
     const Targets targets;  // the thresholds of the printed warnings
+    in.rhat_target = targets.rhat;
+    in.ess_per_chain_target = targets.ess_per_chain;
     const long nrater = std::count_if(chains.params.begin(), chains.params.end(),
                                       [](const Parameter& p) { return p.family == "phi" && !p.derived; });
     for (std::size_t p = 0; p < chains.nparam() && p < table.rows.size(); ++p) {
@@ -77,6 +88,9 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         par.rhat_warn = m.rhat > targets.rhat;
         par.ess_warn = std::fmin(m.ess_bulk, m.ess_tail) < targets.ess_per_chain * chains.nchain;
         par.note = rater_note(chains, chains.params[p], nrater);
+        if (in.run.trace_step > 0)
+            for (int c = 0; c < whole.nchain; ++c)
+                par.trace.emplace_back(whole.draws(p, c), static_cast<std::size_t>(whole.ndraw));
         in.table.rows.push_back({row.variable, row_values(row), par.rhat_warn || par.ess_warn});
         in.params.push_back(std::move(par));
     }
@@ -94,6 +108,9 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
             par.q75 = all_finite ? report::quantile7_select(pooled, 0.75) : std::nan("");
         }
     });
+
+    std::vector<std::vector<double>> levels;
+    pair_series(chains, pairs, levels, in.pairs);
 
     report::ReportScores score_records;
     if (scores != nullptr) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draws.hpp"
@@ -18,8 +19,10 @@ namespace summary {
 bool chains_have_scores(const std::vector<std::string>& dirs);
 
 // Writes the whole page to out. The warnings are the lines printed after the
-// table; scores may be null; threads parameters are drawn at once.
+// table; scores may be null; threads parameters are drawn at once; pairs
+// are the parameters drawn against each other besides the estimator's ridge.
 void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable& table,
-                  const std::vector<std::string>& warnings, const ScoreTable* scores, int threads);
+                  const std::vector<std::string>& warnings, const ScoreTable* scores, int threads,
+                  const std::vector<std::pair<std::string, std::string>>& pairs = {});
 
 }  // namespace summary

@@ -124,6 +124,23 @@ double place(const Scale& s, double v) {
     return s.p0 + (v - a) / (b - a) * (s.p1 - s.p0);
 }
 
+Ticks fit_range(Scale& s, double lo, double hi, int target) {
+    if (s.log) {
+        if (hi / lo < 1.02) {
+            lo /= 1.01;
+            hi *= 1.01;
+        }
+        const double pad = std::pow(hi / lo, 0.04);
+        s.d0 = lo / pad;
+        s.d1 = hi * pad;
+        return log_ticks(s.d0, s.d1);
+    }
+    widen_to_ticks(lo, hi, target);
+    s.d0 = lo;
+    s.d1 = hi;
+    return nice_ticks(lo, hi, target);
+}
+
 void svg_open(std::string& out, const Frame& f, const std::string& title_markup, const std::string& css_class) {
     out += "<svg class=\"" + css_class + "\" width=\"" + coord(f.width) + "\" height=\"" + coord(f.height) +
            "\" viewBox=\"0 0 " + coord(f.width) + " " + coord(f.height) + "\" role=\"img\">";
@@ -137,6 +154,10 @@ void svg_open(std::string& out, const Frame& f, const std::string& title_markup,
 void svg_close(std::string& out) { out += "</svg>\n"; }
 
 namespace {
+
+// A generous width of a tick label in the 11-pixel sans-serif of the
+// pictures (digits are about 6.2 pixels wide there).
+double label_width(const std::string& text) { return 6.8 * static_cast<double>(text.size()); }
 
 bool inside(const Scale& s, double v) {
     const double a = std::min(s.d0, s.d1), b = std::max(s.d0, s.d1);
@@ -154,9 +175,14 @@ void x_axis(std::string& out, const Frame& f, const Scale& s, const Ticks& t, co
             out += "M" + coord(place(s, v)) + " " + y + "v5";
     out += "\"/>";
     for (const double v : t.at)
-        if (inside(s, v))
-            out += "<text class=\"tk\" x=\"" + coord(place(s, v)) + "\" y=\"" + coord(f.plot_bottom() + 17) +
-                   "\" text-anchor=\"middle\">" + tick_label(v, t.step) + "</text>";
+        if (inside(s, v)) {
+            // A label that would cross the picture's edge is moved in to end there.
+            const std::string text = tick_label(v, t.step);
+            const double half = 0.5 * label_width(text);
+            const double x = std::clamp(place(s, v), half + 1.0, std::max(half + 1.0, f.width - half - 1.0));
+            out += "<text class=\"tk\" x=\"" + coord(x) + "\" y=\"" + coord(f.plot_bottom() + 17) +
+                   "\" text-anchor=\"middle\">" + text + "</text>";
+        }
     out += "<text class=\"lab\" x=\"" + coord(0.5 * (f.plot_left() + f.plot_right())) + "\" y=\"" +
            coord(f.height - 6) + "\" text-anchor=\"middle\">" + escape(label) + "</text></g>";
 }

@@ -38,6 +38,11 @@ struct Scale {
 };
 double place(const Scale& s, double v);
 
+// Sets the data range of s to hold [lo, hi] and returns its ticks: on a log
+// scale padded by 4% of the range's decades (a range narrower than 2% first
+// widened to 2%), on a linear one widened to round ticks (about target).
+Ticks fit_range(Scale& s, double lo, double hi, int target);
+
 // The plot area of one picture, in pixels, inside a frame of the given size.
 struct Frame {
     double width = 560, height = 180;

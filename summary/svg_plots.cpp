@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "report_stats.hpp"
 #include "report_escape.hpp"
@@ -41,6 +42,32 @@ void chain_legend(std::string& out, const Frame& f, std::size_t chains) {
     out += "</g>";
 }
 
+// The dropped sweeps shaded: the burn-in light, the adaptation darker over
+// it, with a key of the two.
+void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const TraceInput& in) {
+    const double start = place(xs, xs.d0 - 0.5) < f.plot_left() ? f.plot_left() : place(xs, xs.d0 - 0.5);
+    auto end_of = [&](long sweeps) {
+        if (sweeps < in.first_sweep)
+            return start;
+        return std::min(place(xs, std::min(static_cast<double>(sweeps) + 0.5, xs.d1)), f.plot_right());
+    };
+    const double burn_end = end_of(in.burn), adapt_end = end_of(in.adapt);
+    const std::string y = coord(f.plot_top()), h = coord(f.plot_bottom() - f.plot_top());
+    for (const auto& [css, end] : {std::pair<const char*, double>{"burn", burn_end}, {"adapt", adapt_end}})
+        if (end > start)
+            out += std::string("<rect class=\"") + css + "\" x=\"" + coord(start) + "\" y=\"" + y + "\" width=\"" +
+                   coord(end - start) + "\" height=\"" + h + "\"/>";
+    // Their key, left on the legend's line.
+    double x = f.plot_left();
+    for (const auto& [css, end, word] : {std::tuple<const char*, double, const char*>{"adapt", adapt_end, "adaptation"},
+                                         {"burn", burn_end, "burn-in"}})
+        if (end > start) {
+            out += std::string("<rect class=\"") + css + "\" x=\"" + coord(x) + "\" y=\"22\" width=\"12\" height=\"9\"/>";
+            out += std::string("<text class=\"band\" x=\"") + coord(x + 16) + "\" y=\"31\">" + word + "</text>";
+            x += 16.0 + 6.0 * static_cast<double>(std::char_traits<char>::length(word)) + 12.0;
+        }
+}
+
 }  // namespace
 
 void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
@@ -52,6 +79,7 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
     const double first = static_cast<double>(in.first_sweep);
     const double last = first + static_cast<double>(n > 0 ? n - 1 : 0) * static_cast<double>(in.thin);
     const Scale xs{first, n > 1 ? last : first + 1.0, f.plot_left(), f.plot_right(), false};
+    warmup_bands(out, f, xs, in);
     x_axis(out, f, xs, nice_ticks(xs.d0, xs.d1, x_target(f)), "sweep");
     if (!finite_range(in.chains, lo, hi)) {
         y_axis(out, f, Scale{0, 1, f.plot_bottom(), f.plot_top(), false}, Ticks{}, in.value_label);
@@ -95,7 +123,8 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
 }
 
 void svg_density(std::string& out, const std::string& title_markup, const std::vector<double>& pooled,
-                 const std::string& value_label, const Frame& f, double iqr) {
+                 const std::string& value_label, const Frame& f, double iqr,
+                 std::span<const std::span<const double>> chains) {
     svg_open(out, f, title_markup);
     if (pooled.empty()) {
         x_axis(out, f, Scale{0, 1, f.plot_left(), f.plot_right(), false}, Ticks{}, value_label);
@@ -104,7 +133,7 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         svg_close(out);
         return;
     }
-    const Density d = kernel_density(pooled, 256, iqr);
+    const Density d = kernel_density(pooled, 160, iqr);
     if (d.x.empty()) {
         // Every draw equal: one line at the value.
         double lo = pooled.front(), hi = lo;
@@ -120,9 +149,22 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         svg_close(out);
         return;
     }
+    // Each chain's density (drawn only for two or more chains).
+    std::vector<Density> per_chain;
+    if (chains.size() > 1)
+        for (const auto& c : chains) {
+            const std::vector<double> v = pooled_finite(std::span<const std::span<const double>>(&c, 1));
+            per_chain.push_back(kernel_density(v, 80));
+        }
     double lo = d.x.front(), hi = d.x.back();
-    widen_to_ticks(lo, hi, x_target(f));
     double ymax = *std::max_element(d.y.begin(), d.y.end()), ymin = 0.0;
+    for (const Density& c : per_chain)
+        if (!c.x.empty()) {
+            lo = std::min(lo, c.x.front());
+            hi = std::max(hi, c.x.back());
+            ymax = std::max(ymax, *std::max_element(c.y.begin(), c.y.end()));
+        }
+    widen_to_ticks(lo, hi, x_target(f));
     widen_to_ticks(ymin, ymax, y_target(f));
     const Scale xs{lo, hi, f.plot_left(), f.plot_right(), false};
     const Scale ys{0.0, ymax, f.plot_bottom(), f.plot_top(), false};
@@ -133,6 +175,20 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
         path += "L" + coord(place(xs, d.x[i])) + " " + coord(place(ys, d.y[i]));
     path += "L" + coord(place(xs, d.x.back())) + " " + coord(f.plot_bottom()) + "Z";
     out += std::string("<path class=\"dens\" stroke=\"") + kInk + "\" d=\"" + path + "\"/>";
+    if (!per_chain.empty()) {
+        out += "<g class=\"steps\">";
+        for (std::size_t c = 0; c < per_chain.size(); ++c) {
+            const Density& pc = per_chain[c];
+            if (pc.x.empty())
+                continue;
+            std::string line;
+            for (std::size_t i = 0; i < pc.x.size(); ++i)
+                line += (i == 0 ? "M" : "L") + coord(place(xs, pc.x[i])) + " " + coord(place(ys, pc.y[i]));
+            out += std::string("<path stroke=\"") + chain_style(c).colour + "\"" + dash_attr(chain_style(c)) +
+                   " d=\"" + line + "\"/>";
+        }
+        out += "</g>";
+    }
     svg_close(out);
 }
 
@@ -148,10 +204,14 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
     std::size_t longest = 4;
     for (const IntervalRow& r : rows)
         longest = std::max(longest, r.label.size() + (r.note.empty() ? 0 : r.note.size() + 3));
-    const double row_h = 16.0;
+    // Up to kLabelledRows rows each get a labelled line; more (say, every
+    // examinee monitored) share about 900 pixels, unlabelled, in order.
+    const bool labelled = rows.size() <= kLabelledRows;
+    const double row_h = labelled ? 16.0 : std::max(1.0, 900.0 / static_cast<double>(rows.size()));
     Frame f;
     f.width = width;
-    f.left = std::min(0.45 * width, 7.4 * static_cast<double>(longest) + 24.0);  // room for bold labels
+    f.left = labelled ? std::min(0.45 * width, 7.4 * static_cast<double>(longest) + 24.0)  // room for bold labels
+                      : 40.0;
     f.top = 28;
     f.height = f.top + f.bottom + row_h * static_cast<double>(std::max<std::size_t>(rows.size(), 1));
 
@@ -176,22 +236,14 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
     Ticks ticks;
     if (!any) {
         message(out, f, "no finite draws");
-    } else if (log_scale) {
-        if (hi / lo < 1.02) {
-            lo /= 1.01;
-            hi *= 1.01;
-        }
-        const double pad = std::pow(hi / lo, 0.04);
-        xs.d0 = lo / pad;
-        xs.d1 = hi * pad;
-        ticks = log_ticks(xs.d0, xs.d1);
     } else {
-        widen_to_ticks(lo, hi, x_target(f));
-        xs.d0 = lo;
-        xs.d1 = hi;
-        ticks = nice_ticks(lo, hi, x_target(f));
+        ticks = fit_range(xs, lo, hi, x_target(f));
     }
     x_axis(out, f, xs, ticks, in.value_label + (log_scale ? " (log scale)" : ""));
+    if (!labelled)
+        out += "<text class=\"lab\" transform=\"translate(20 " + coord(0.5 * (f.plot_top() + f.plot_bottom())) +
+               ") rotate(-90)\" text-anchor=\"middle\">" + std::to_string(rows.size()) +
+               (in.sort_by_median ? " rows, sorted" : " rows") + "</text>";
     if (any && in.reference)
         out += "<path class=\"ref\" d=\"M" + coord(place(xs, in.reference_value)) + " " + coord(f.plot_top()) + "V" +
                coord(f.plot_bottom()) + "\"/>";
@@ -199,11 +251,22 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
         const IntervalRow& r = rows[i];
         const double y = f.plot_top() + row_h * (static_cast<double>(i) + 0.5);
         const std::string ys = coord(y);
-        out += "<text class=\"rl" + std::string(r.warn ? " warn" : "") + "\" x=\"" + coord(f.plot_left() - 8) +
-               "\" y=\"" + coord(y + 4) + "\" text-anchor=\"end\">" + escape(r.label);
-        if (!r.note.empty())
-            out += " <tspan class=\"note\">(" + escape(r.note) + ")</tspan>";
-        out += "</text>";
+        if (labelled) {
+            out += "<text class=\"rl" + std::string(r.warn ? " warn" : "") + "\" x=\"" + coord(f.plot_left() - 8) +
+                   "\" y=\"" + coord(y + 4) + "\" text-anchor=\"end\">" + escape(r.label);
+            if (!r.note.empty())
+                out += " <tspan class=\"note\">(" + escape(r.note) + ")</tspan>";
+            out += "</text>";
+        }
+        if (!labelled && (!any || !std::isfinite(r.q5) || !std::isfinite(r.q95) || !std::isfinite(r.q50)))
+            continue;
+        if (!labelled) {
+            // A thin line from q5 to q95 with the median as a short tick.
+            out += std::string("<path stroke=\"") + (r.warn ? kWarn : kInk) + "\" stroke-width=\"" +
+                   coord(std::max(0.6, 0.7 * row_h)) + "\" d=\"M" + coord(place(xs, r.q5)) + " " + ys + "H" +
+                   coord(place(xs, r.q95)) + "\"/>";
+            continue;
+        }
         if (!any || !std::isfinite(r.q5) || !std::isfinite(r.q95) || !std::isfinite(r.q50)) {
             out += "<text class=\"tk\" x=\"" + coord(f.plot_left() + 6) + "\" y=\"" + coord(y + 4) + "\">NA</text>";
             continue;
@@ -274,12 +337,9 @@ void svg_scatter(std::string& out, const std::string& title, const std::vector<d
         svg_close(out);
         return;
     }
-    widen_to_ticks(x0, x1, x_target(f));
-    widen_to_ticks(y0, y1, y_target(f));
-    const Scale xs{x0, x1, f.plot_left(), f.plot_right(), false};
-    const Scale ys{y0, y1, f.plot_bottom(), f.plot_top(), false};
-    x_axis(out, f, xs, nice_ticks(x0, x1, x_target(f)), x_label);
-    y_axis(out, f, ys, nice_ticks(y0, y1, y_target(f)), y_label);
+    Scale xs{0, 1, f.plot_left(), f.plot_right(), false}, ys{0, 1, f.plot_bottom(), f.plot_top(), false};
+    x_axis(out, f, xs, fit_range(xs, x0, x1, x_target(f)), x_label);
+    y_axis(out, f, ys, fit_range(ys, y0, y1, y_target(f)), y_label);
     // Each point a zero-length segment with round caps: a dot in a dozen bytes.
     std::string path;
     for (const std::size_t i : thin_indices(n, 20000))

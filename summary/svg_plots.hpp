@@ -14,7 +14,7 @@ namespace report {
 
 // Most points a chain's trace is drawn with; longer chains are thinned for
 // drawing only (every statistic uses every kept draw).
-inline constexpr std::size_t kTracePoints = 1000;
+inline constexpr std::size_t kTracePoints = 400;
 
 // The kept draws of one parameter, one span per chain, with the sweep
 // number of each chain's first kept draw and the distance between kept
@@ -25,14 +25,20 @@ struct TraceInput {
     long first_sweep = 1;
     long thin = 1;
     std::string value_label;
+    // Sweeps 1 .. burn were dropped before the kept draws (1 .. adapt of them
+    // tuned the sampler): shaded when the trace starts before they end.
+    long burn = 0;
+    long adapt = 0;
 };
 void svg_trace(std::string& out, const TraceInput& in, const Frame& f);
 
-// The density of the pooled kept draws; a constant parameter is drawn as one
-// vertical line at its value.
+// The density of the pooled kept draws, and with two or more chains each
+// chain's own density as a line over it; a constant parameter is drawn as
+// one vertical line at its value.
 // iqr: the draws' interquartile range when the caller has it (NaN: found here).
 void svg_density(std::string& out, const std::string& title_markup, const std::vector<double>& pooled,
-                 const std::string& value_label, const Frame& f, double iqr = std::nan(""));
+                 const std::string& value_label, const Frame& f, double iqr = std::nan(""),
+                 std::span<const std::span<const double>> chains = {});
 
 // One row of a caterpillar plot: the median with the 50% and 90% intervals.
 struct IntervalRow {
@@ -50,6 +56,9 @@ struct CaterpillarInput {
     double reference_value = 0.0;
     bool sort_by_median = false;
 };
+// Rows beyond kLabelledRows are drawn unlabelled, about 900 pixels in all,
+// each its 90% interval as a line.
+inline constexpr std::size_t kLabelledRows = 60;
 void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width);
 
 void svg_histogram(std::string& out, const std::string& title, const std::vector<double>& values,

@@ -41,12 +41,14 @@ std::string quantile_name(double p) {
 
 std::vector<std::string> column_names(const SummaryTable& table) {
     return {"variable", "mean", "median", "sd", "mad", quantile_name(table.probs.lo), quantile_name(table.probs.hi),
-            "rhat", "ess_bulk", "ess_tail", "mcse_mean"};
+            "rhat", "ess_bulk", "ess_tail", "mcse_mean", "mcse_sd", "mcse_median",
+            "mcse_" + quantile_name(table.probs.lo), "mcse_" + quantile_name(table.probs.hi)};
 }
 
 std::vector<double> row_values(const SummaryRow& row) {
     const Measures& m = row.m;
-    return {m.mean, m.median, m.sd, m.mad, m.q_lo, m.q_hi, m.rhat, m.ess_bulk, m.ess_tail, m.mcse_mean};
+    return {m.mean, m.median, m.sd, m.mad, m.q_lo, m.q_hi, m.rhat, m.ess_bulk, m.ess_tail, m.mcse_mean,
+            m.mcse_sd, m.mcse_median, m.mcse_q_lo, m.mcse_q_hi};
 }
 
 }  // namespace summary

@@ -69,8 +69,13 @@ std::vector<std::string> convergence_warnings(const SummaryTable& table, const C
         for (const auto& [e, name] : bad_ess)
             worst = std::min(worst, e);
         const double factor = ess_target / std::max(worst, 1.0);
+        // The ESS figures are of all chains together; the target is said both ways.
+        const std::string below =
+            chains.nchain > 1 ? fixed(ess_target, 0) + " in all, " + fixed(targets.ess_per_chain, 0) +
+                                    " a chain (worst, all " + std::to_string(chains.nchain) + " chains together: "
+                              : fixed(ess_target, 0) + " (worst: ";
         out.push_back("warning: " + std::to_string(bad_ess.size()) + of + " have ess_bulk or ess_tail below " +
-                      fixed(targets.ess_per_chain, 0) + " a chain (worst: " + worst_three(bad_ess, false, 0) +
+                      below + worst_three(bad_ess, false, 0) +
                       "); about " + std::to_string(round_up_2(factor * static_cast<double>(chains.nsweep))) +
                       " sweeps a chain would reach " + fixed(targets.ess_per_chain, 0) + " a chain");
     }

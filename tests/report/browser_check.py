@@ -4,7 +4,8 @@
 For each page: no console error, no uncaught exception and no network
 request other than the page itself, every picture (each <svg> with a plot
 area) has a share of non-background pixels in its plot area in the
-screenshot, and the page prints (to an A4 PDF). Speaks the DevTools protocol over the pipe Chromium opens with
+screenshot, every text of a picture lies inside the picture (as laid out,
+so that no label is cut), the page is no wider than the window, and it prints (to an A4 PDF). Speaks the DevTools protocol over the pipe Chromium opens with
 --remote-debugging-pipe (file descriptors 3 and 4, messages ended by a NUL
 byte), so it needs only Python's standard library. Decodes the PNG
 screenshots with zlib.
@@ -29,7 +30,7 @@ import tempfile
 import time
 import zlib
 
-VIEW_WIDTH = 1300
+VIEW_WIDTH = 1300  # --width
 
 
 class Browser:
@@ -229,8 +230,16 @@ RECTS_SCRIPT = """(() => {
     if (!area) return;
     const r = area.getBoundingClientRect();
     const title = svg.querySelector('text.title');
+    const box = svg.getBoundingClientRect();
+    const cut = [];
+    svg.querySelectorAll('text').forEach(t => {
+      const b = t.getBoundingClientRect();
+      if (b.width === 0 && b.height === 0) return;
+      if (b.left < box.left - 0.5 || b.right > box.right + 0.5 || b.top < box.top - 0.5 || b.bottom > box.bottom + 0.5)
+        cut.push(t.textContent.slice(0, 40));
+    });
     out.push({index: i, x: r.left + window.scrollX, y: r.top + window.scrollY,
-              width: r.width, height: r.height, title: title ? title.textContent : ''});
+              width: r.width, height: r.height, title: title ? title.textContent : '', cut: cut});
   });
   return JSON.stringify({plots: out, height: document.documentElement.scrollHeight,
                          width: document.documentElement.scrollWidth});
@@ -247,7 +256,7 @@ def check_page(browser, page, args):
     for domain in ("Page", "Runtime", "Log", "Network"):
         browser.send(domain + ".enable", session=session)
     browser.send("Emulation.setDeviceMetricsOverride",
-                 {"width": VIEW_WIDTH, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session=session)
+                 {"width": args.width, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session=session)
     browser.events.clear()
     started = time.monotonic()
     browser.send("Page.navigate", {"url": url}, session=session)
@@ -277,6 +286,12 @@ def check_page(browser, page, args):
     plots = layout["plots"]
     if not plots:
         failures.append("no pictures on the page")
+    cut = ["%s: %s" % (p["title"] or "picture %d" % p["index"], ", ".join('"%s"' % t for t in p["cut"][:3]))
+           for p in plots if p["cut"]]
+    if cut:
+        failures.append("%d pictures have text outside their frame: %s" % (len(cut), "; ".join(cut[:8])))
+    if layout["width"] > args.width:
+        failures.append("the page is %d pixels wide, wider than the %d-pixel window" % (layout["width"], args.width))
     # The page in tiles; in each plot area (less a two-pixel border), the
     # pixels that differ from the area's own fill, taken at its inner corner.
     inset, tile = 2, 4096
@@ -286,7 +301,7 @@ def check_page(browser, page, args):
         if height <= 0:
             break
         shot = browser.send("Page.captureScreenshot",
-                            {"format": "png", "clip": {"x": 0, "y": top, "width": VIEW_WIDTH, "height": height,
+                            {"format": "png", "clip": {"x": 0, "y": top, "width": args.width, "height": height,
                                                        "scale": 1},
                              "captureBeyondViewport": True, "optimizeForSpeed": True}, session=session)
         width, _, channels, rows = decode_png(base64.b64decode(shot["data"]))
@@ -323,7 +338,7 @@ def check_page(browser, page, args):
                 session=session)["result"]["value"])
         height = min(layout["height"] - top, args.screenshot_height)
         shot = browser.send("Page.captureScreenshot",
-                            {"format": "png", "clip": {"x": 0, "y": top, "width": VIEW_WIDTH,
+                            {"format": "png", "clip": {"x": 0, "y": top, "width": args.width,
                                                        "height": height,
                                                        "scale": 1}, "captureBeyondViewport": True},
                             session=session)
@@ -347,9 +362,13 @@ CONTROLS = {
     "network request": '<!DOCTYPE html><html><body>%s<img src="http://127.0.0.1:9/a.png"></body></html>' % (PLOT % INK),
     "console error": "<!DOCTYPE html><html><body>%s<script>console.error('boom')</script></body></html>" % (PLOT % INK),
     "exception": "<!DOCTYPE html><html><body>%s<script>undefined_name()</script></body></html>" % (PLOT % INK),
+    "cut label": "<!DOCTYPE html><html><body>%s</body></html>" %
+                 (PLOT % (INK + '<text x="296" y="145" text-anchor="middle">20000</text>')),
+    "wide page": '<!DOCTYPE html><html><body>%s<table><tr><td style="min-width:1500px">x</td></tr></table>'
+                 '</body></html>' % (PLOT % INK),
 }
 EXPECTED = {"blank picture": "look blank", "network request": "network request", "console error": "console error",
-            "exception": "exception"}
+            "exception": "exception", "cut label": "text outside their frame", "wide page": "wider than"}
 
 
 def self_test(browser, args):
@@ -389,6 +408,7 @@ def main():
     parser.add_argument("--screenshot-top", type=int, default=0, help="page position of the screenshot's top")
     parser.add_argument("--screenshot-from", help="id of the element at the screenshot's top")
     parser.add_argument("--timing", action="store_true", help="print load and paint times")
+    parser.add_argument("--width", type=int, default=VIEW_WIDTH, help="window width in pixels")
     args = parser.parse_args()
     if not shutil.which(args.chromium) and not os.path.exists(args.chromium):
         print("browser_check: %s not found (tools/deps.sh installs Debian's chromium)" % args.chromium,

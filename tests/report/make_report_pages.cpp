@@ -1,5 +1,6 @@
 // Writes report pages of synthetic runs for the browser test: the full
-// shape, a one-chain run and a run where a rater is constant.
+// shape, a one-chain run, a run where a rater is constant and one that
+// monitors 300 examinees.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -28,8 +29,11 @@ int main(int argc, char** argv) {
     SyntheticShape constant;
     constant.constant_rater = true;
     constant.chains = 2;
+    SyntheticShape monitored;
+    monitored.monitored = 300;
     const bool ok = write_page(dir + "/synthetic.html", full) && write_page(dir + "/one_chain.html", one_chain) &&
-                    write_page(dir + "/constant_rater.html", constant);
+                    write_page(dir + "/constant_rater.html", constant) &&
+                    write_page(dir + "/monitored.html", monitored);
     if (!ok)
         std::fprintf(stderr, "make_report_pages: cannot write into %s\n", dir.c_str());
     return ok ? 0 : 1;

@@ -23,6 +23,7 @@ class TableReader(html.parser.HTMLParser):
         self.rows = []
         self.cell_text = None
         self.reliability = None
+        self.constants = set()
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -36,6 +37,8 @@ class TableReader(html.parser.HTMLParser):
             self.cell_text = ""
         elif self.in_table and tag == "td":
             self.rows[-1].append(a["data-v"])
+        if a.get("id") == "constants":
+            self.constants = set(a["data-names"].split())
         if a.get("id") == "reliability":
             self.reliability = a["data-v"]
 
@@ -71,6 +74,7 @@ def main():
         reader.feed(f.read())
     with open(csv_path, newline="") as f:
         table = list(csv.reader(f))
+    table = table[:1] + [row for row in table[1:] if row[0] not in reader.constants]
     problems = []
     if reader.columns != table[0]:
         problems.append("columns differ: page %s, csv %s" % (reader.columns, table[0]))

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "chain_stats.hpp"
 #include "report_page.hpp"
 #include "report_stats.hpp"
 #include "report_escape.hpp"
 #include "svg_axis.hpp"
+#include "svg_diagnostics.hpp"
 #include "svg_plots.hpp"
 #include "synthetic_run.hpp"
 
@@ -145,7 +147,7 @@ TEST(Thinning, AtMostTheLimitEvenlyWithBothEnds) {
     }
 }
 
-TEST(Trace, DrawsAtMostAThousandPointsAChainAndBreaksAtNonFinite) {
+TEST(Trace, DrawsAtMostTheLimitOfPointsAChainAndBreaksAtNonFinite) {
     std::vector<double> a(50000), b(300);
     for (std::size_t i = 0; i < a.size(); ++i)
         a[i] = std::sin(0.001 * static_cast<double>(i));
@@ -159,8 +161,8 @@ TEST(Trace, DrawsAtMostAThousandPointsAChainAndBreaksAtNonFinite) {
     std::vector<int> points;
     for (const std::string& line : between(svg, "<polyline", "/>"))
         points.push_back(count_of(between(line, "points=\"", "\"").at(0), ","));
-    // Chain 1 is thinned to 1000 points; chain 2 is split at its NaN.
-    EXPECT_EQ(points, (std::vector<int>{1000, 150, 149}));
+    // Chain 1 is thinned to the limit; chain 2 is split at its NaN.
+    EXPECT_EQ(points, (std::vector<int>{static_cast<int>(kTracePoints), 150, 149}));
     EXPECT_EQ(svg.find("nan"), std::string::npos);
 }
 
@@ -298,7 +300,10 @@ TEST(Page, TheSameWhateverTheNumberOfThreads) {
     }
 }
 
-TEST(Page, EveryParameterGetsATraceAndADensityWhateverItsShape) {
+// Each varying parameter gets its row of trace, densities, ranks and
+// autocorrelations; a constant one leaves the table and the pictures and is
+// named in the one note.
+TEST(Page, EveryVaryingParameterGetsItsPicturesWhateverItsShape) {
     struct Case {
         const char* what;
         int chains;
@@ -314,18 +319,144 @@ TEST(Page, EveryParameterGetsATraceAndADensityWhateverItsShape) {
         shape.constant_rater = c.constant;
         make_synthetic_run(run, shape);
         const std::string page = report_page(run.input);
-        const int params = static_cast<int>(run.input.params.size());
+        const int params = static_cast<int>(run.input.params.size()) - (c.constant ? 1 : 0);
         EXPECT_EQ(count_of(page, "<div class=\"pair\">"), params) << c.what;
+        EXPECT_EQ(count_of(page, "y=\"16\">ranks"), params) << c.what;
+        EXPECT_EQ(count_of(page, "y=\"16\">autocorrelation"), params) << c.what;
         EXPECT_EQ(count_of(page, "<svg "), count_of(page, "</svg>")) << c.what;
         EXPECT_EQ(page.find("nan"), std::string::npos) << c.what;
         EXPECT_EQ(page.find("inf\""), std::string::npos) << c.what;
         if (c.constant) {
-            EXPECT_NE(page.find(">constant 0.25<"), std::string::npos);
+            EXPECT_NE(page.find("<p class=\"key\" id=\"constants\" data-names=\"phi[0]\">1 parameter is constant in "
+                                "every kept draw and left out of the table and the pictures: phi[0] 0.25.</p>"),
+                      std::string::npos);
+            EXPECT_EQ(page.find("<th>phi[0]</th>"), std::string::npos);
+            EXPECT_EQ(page.find(">phi[0] ·"), std::string::npos);
+        } else {
+            EXPECT_EQ(page.find("id=\"constants\""), std::string::npos) << c.what;
         }
         if (c.kept == 0) {
             EXPECT_NE(page.find("no kept draws"), std::string::npos);
         }
         // Raters: shifts, spreads, each with the absorbing raters marked.
         EXPECT_EQ(count_of(page, "<tspan class=\"note\">(absorbing)</tspan>"), 8) << c.what;
+    }
+}
+
+// Every monitored examinee in one sorted caterpillar: unlabelled lines past
+// the labelled limit, and rows of traces for the first few only.
+TEST(Page, ManyMonitoredExamineesShareOneCaterpillar) {
+    for (const int monitored : {5, 40, 300}) {
+        SyntheticRun run;
+        SyntheticShape shape;
+        shape.kept = 100;
+        shape.monitored = monitored;
+        make_synthetic_run(run, shape);
+        const std::string page = report_page(run.input);
+        const std::size_t start = page.find("Proficiencies of the monitored examinees, sorted");
+        ASSERT_NE(start, std::string::npos) << monitored;
+        const std::string picture = page.substr(start, page.find("</svg>", start) - start);
+        const bool labelled = static_cast<std::size_t>(monitored) <= kLabelledRows;
+        EXPECT_EQ(count_of(picture, "<text class=\"rl"), labelled ? monitored : 0) << monitored;
+        if (!labelled) {
+            EXPECT_NE(picture.find(std::to_string(monitored) + " rows, sorted"), std::string::npos);
+        }
+        const int others = static_cast<int>(run.input.params.size()) - monitored;
+        EXPECT_EQ(count_of(page, "<div class=\"pair\">"), others + std::min(monitored, 10)) << monitored;
+        // The caterpillar's rows are in order of their medians.
+        if (labelled) {
+            std::vector<double> medians;
+            for (const ReportParam& p : run.input.params)
+                if (p.name.rfind("theta[", 0) == 0)
+                    medians.push_back(p.median);
+            std::sort(medians.begin(), medians.end());
+            std::vector<std::string> shown_rows = between(picture, "<circle class=\"med\" cx=\"", "\"");
+            ASSERT_EQ(shown_rows.size(), medians.size());
+            for (std::size_t i = 1; i < shown_rows.size(); ++i)
+                EXPECT_LE(std::stod(shown_rows[i - 1]), std::stod(shown_rows[i]));
+        }
+    }
+}
+
+// Chains that sample different places fill different rank bins; chains of
+// one distribution fill them about evenly; ties share their average rank.
+TEST(ChainStats, RankCountsSeparateChainsThatDisagree) {
+    std::vector<double> low(100), high(100);
+    for (int i = 0; i < 100; ++i) {
+        low[static_cast<std::size_t>(i)] = i;
+        high[static_cast<std::size_t>(i)] = 1000 + i;
+    }
+    const auto apart = rank_counts({low, high}, 4);
+    EXPECT_EQ(apart[0], (std::vector<long>{50, 50, 0, 0}));
+    EXPECT_EQ(apart[1], (std::vector<long>{0, 0, 50, 50}));
+    // Interleaved: every bin holds a quarter of each chain.
+    std::vector<double> odd(100), even(100);
+    for (int i = 0; i < 100; ++i) {
+        even[static_cast<std::size_t>(i)] = 2 * i;
+        odd[static_cast<std::size_t>(i)] = 2 * i + 1;
+    }
+    EXPECT_EQ(rank_counts({even, odd}, 4)[0], (std::vector<long>{25, 25, 25, 25}));
+    // Four 5s of eight draws share rank 2.5: all in the first of two bins.
+    const std::vector<double> a = {5, 5, 9, 9}, b = {5, 5, 9, 9};
+    EXPECT_EQ(rank_counts({a, b}, 2)[0], (std::vector<long>{2, 2}));
+    const std::vector<double> bad = {1, std::nan("")};
+    EXPECT_TRUE(rank_counts({bad}, 2).empty());
+}
+
+TEST(ChainStats, AutocorrelationAndCorrelation) {
+    std::mt19937_64 g(11);
+    std::normal_distribution<double> z;
+    std::vector<double> x(20000), y(20000);
+    double v = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        v = 0.9 * v + std::sqrt(1 - 0.81) * z(g);
+        x[i] = v;
+        y[i] = 1.0 - 2.0 * v;
+    }
+    const auto acf = chain_autocorrelations({x, std::span<const double>(x).first(100)}, 40);
+    ASSERT_EQ(acf[0].size(), 41u);
+    EXPECT_DOUBLE_EQ(acf[0][0], 1.0);
+    EXPECT_NEAR(acf[0][1], 0.9, 0.02);  // sd of the lag-1 estimate is about 0.003 here
+    EXPECT_NEAR(acf[0][5], std::pow(0.9, 5), 0.05);
+    const std::vector<double> flat(50, 2.0);
+    EXPECT_TRUE(chain_autocorrelations({flat}, 10)[0].empty());
+    EXPECT_NEAR(correlation({x}, {y}), -1.0, 1e-12);
+    EXPECT_TRUE(std::isnan(correlation({flat}, {flat})));
+    EXPECT_TRUE(is_constant({flat, flat}));
+    EXPECT_FALSE(is_constant({flat, x}));
+    EXPECT_FALSE(is_constant({}));
+}
+
+// The overview names the worst first and counts those past the threshold.
+TEST(Overview, WorstFirstWithTheFailuresCounted) {
+    OverviewInput in;
+    in.title = "R-hat";
+    in.value_label = "R-hat";
+    in.threshold = 1.01;
+    in.names = {"a", "b", "c", "d"};
+    in.values = {1.001, 1.2, std::nan(""), 1.05};
+    std::string svg;
+    svg_overview(svg, in, Frame{620, 260});
+    EXPECT_NE(svg.find(">2 of 3 fail; worst: b 1.200, d 1.050<"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("(1 NA left out)"), std::string::npos);
+    in.larger_is_worse = false;
+    in.threshold = 100;
+    in.log_scale = true;
+    in.values = {400, 800, 120, 1000};
+    svg.clear();
+    svg_overview(svg, in, Frame{620, 260});
+    EXPECT_NE(svg.find(">all pass; worst: c 120<"), std::string::npos) << svg;
+}
+
+// A tick label at the picture's edge is moved in to end inside it.
+TEST(Ticks, LabelsStayInsideThePicture) {
+    Frame f;
+    f.width = 300;
+    f.right = 4;
+    std::string svg;
+    x_axis(svg, f, Scale{0, 20000, f.plot_left(), f.plot_right(), false}, nice_ticks(0, 20000, 3), "sweep");
+    for (const std::string& x : between(svg, "<text class=\"tk\" x=\"", "\"")) {
+        const double at = std::stod(x);
+        EXPECT_LE(at + 0.5 * 6.8 * 5, f.width) << x;  // "20000" centred at x
     }
 }

@@ -65,7 +65,7 @@ fi
 read -r -a sim_words < eight/command.txt
 (cd eight && mkdir -p outputr && "$gradex" "${sim_words[@]:1}" > /dev/null)
 "$summary" --html constant.html eight/outputr > /dev/null
-grep -q '>constant ' constant.html
+grep -q 'id="constants" data-names="phi\[7\] psi\[7\]"' constant.html
 
 # gradex-mc on its bundled example: the regression and the centred shifts.
 cp -r "$examples/mixed" mc

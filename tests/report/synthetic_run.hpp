@@ -30,6 +30,7 @@ struct SyntheticShape {
     int examinees = 300;
     bool constant_rater = false;  // the first rater's shift never moves
     bool with_scores = true;
+    int monitored = 0;  // examinees 0 .. monitored-1 in theta; 0: the five fixed ones
 };
 
 inline double synthetic_normal(std::mt19937_64& g) {
@@ -75,8 +76,14 @@ inline void make_synthetic_run(SyntheticRun& run, const SyntheticShape& s, std::
     for (int q = 0; q < s.items; ++q)
         for (int j = 0; j < s.steps; ++j)
             add("gamma[" + std::to_string(q) + "," + std::to_string(j) + "]", 0.8 * j - 0.8, 0.1, 0.6, false);
-    for (const int e : {419, 394, 285, 367, 51})
-        add("theta[" + std::to_string(e) + "]", 0.01 * e - 2.0, 0.4, 0.3, false);
+    std::vector<int> examinees = {419, 394, 285, 367, 51};
+    if (s.monitored > 0) {
+        examinees.clear();
+        for (int e = 0; e < s.monitored; ++e)
+            examinees.push_back(e);
+    }
+    for (const int e : examinees)
+        add("theta[" + std::to_string(e) + "]", 0.01 * (e % 400) - 2.0, 0.4, 0.3, false);
 
     report::ReportInput& in = run.input;
     in.run.estimator = "gradex";

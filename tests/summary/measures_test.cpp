@@ -87,6 +87,30 @@ TEST_P(PosteriorFixture, EveryMeasureAgrees) {
     }
 }
 
+// mcse_sd, mcse_median and mcse_quantile at the two default and two other
+// probabilities (NAME_mcse.csv, made by fixtures/make_mcse_fixtures.R).
+TEST_P(PosteriorFixture, McseOfSdAndQuantilesAgree) {
+    const std::string name = GetParam();
+    const Csv draws = read_csv(std::string(FIXTURES) + "/" + name + "_draws.csv");
+    const Csv expected = read_csv(std::string(FIXTURES) + "/" + name + "_mcse.csv");
+    ASSERT_EQ(expected.header.size(), 7u);
+    const int nchain = static_cast<int>(number(draws.rows.back()[0]));
+    const long ndraw = static_cast<long>(draws.rows.size()) / nchain;
+    summary::MeasureWork work;
+    for (std::size_t p = 0; p < expected.rows.size(); ++p) {
+        const std::vector<std::string>& row = expected.rows[p];
+        ASSERT_EQ(row[0], draws.header[p + 3]);
+        std::vector<double> x;
+        for (const auto& r : draws.rows)
+            x.push_back(number(r[p + 3]));
+        const summary::Measures m = summary::measure(x.data(), nchain, ndraw, {0.05, 0.95}, work);
+        const summary::Measures other = summary::measure(x.data(), nchain, ndraw, {0.025, 0.975}, work);
+        const double ours[] = {m.mcse_sd, m.mcse_median, m.mcse_q_lo, m.mcse_q_hi, other.mcse_q_lo, other.mcse_q_hi};
+        for (std::size_t k = 0; k < 6; ++k)
+            expect_close(ours[k], number(row[k + 1]), name + " " + row[0] + " " + expected.header[k + 1]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, PosteriorFixture,
                          ::testing::Values("one_chain", "four_chains", "ties", "constant", "stuck"));
 

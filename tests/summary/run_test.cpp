@@ -140,8 +140,9 @@ TEST(SummaryRun, RatermodeColumnsAreNamedInFileOrder) {
     EXPECT_EQ(csv_column(tmp.path / "t.csv", 0), expected);
     // The constant step has its summaries and NA diagnostics.
     const std::vector<std::string> lines = split_lines(read_file(tmp.path / "t.csv"));
-    EXPECT_EQ(lines[0], "variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean");
-    EXPECT_EQ(lines[6], "\"gamma[0,0]\",0,0,0,0,0,0,NA,NA,NA,NA");
+    EXPECT_EQ(lines[0], "variable,mean,median,sd,mad,q5,q95,rhat,ess_bulk,ess_tail,mcse_mean,mcse_sd,mcse_median,"
+                        "mcse_q5,mcse_q95");
+    EXPECT_EQ(lines[6], "\"gamma[0,0]\",0,0,0,0,0,0,NA,NA,NA,NA,NA,NA,NA,NA");
     // Draws CSV: 40 rows; row 1 of chain 0 is sweep 21 of c0.
     const std::vector<std::string> d = split_lines(read_file(tmp.path / "d.csv"));
     ASSERT_EQ(d.size(), 41u);
@@ -337,7 +338,12 @@ TEST(SummaryRun, WarningsNameTheWorstAndStrictTurnsThemIntoStatus1) {
     // 20 kept draws a chain are far below 100 a chain.
     RunResult r = summary_run(tmp.path, {"c0", "c1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 100 a chain (worst: "), std::string::npos) << r.out;
+    // The figures named are totals of both chains, and the warning says so.
+    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 200 in all, 100 a chain (worst, all 2 chains together: "),
+              std::string::npos)
+        << r.out;
+    r = summary_run(tmp.path, {"c0"});
+    EXPECT_NE(r.out.find("have ess_bulk or ess_tail below 100 (worst: "), std::string::npos) << r.out;
     r = summary_run(tmp.path, {"--strict", "c0", "c1"});
     EXPECT_EQ(r.status, 1);
 }
@@ -423,3 +429,30 @@ TEST(SummaryRun, ReadsRealChainsWithTheirScores) {
 }
 
 }  // namespace
+
+// --pairs names two of the table's variables (a comma inside brackets belongs
+// to the name); a malformed or unknown pair is refused before any file.
+TEST(SummaryRun, PairsNameTwoVariablesOfTheTable) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    RunResult r = summary_run(tmp.path, {"--html", "p.html", "--pairs", "gamma[2,1],beta[1]", "--pairs",
+                                         "pop_var,beta[0]", "c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = read_file(tmp.path / "p.html");
+    EXPECT_NE(page.find(">beta[1] against gamma[2,1] · r = "), std::string::npos);
+    EXPECT_NE(page.find(">beta[0] against pop_var · r = "), std::string::npos);
+    EXPECT_NE(page.find(">mode_shift[1] against pop_mean · r = "), std::string::npos);  // the ridge
+    const struct {
+        const char* pair;
+        const char* message;
+    } bad[] = {{"beta[1]", "gradex-summary: --pairs X,Y: \"beta[1]\" is not two names and a comma\n"},
+               {"gamma[0,0]", "gradex-summary: --pairs X,Y: \"gamma[0,0]\" is not two names and a comma\n"},
+               {"beta[1],nope", "gradex-summary: --pairs: no parameter \"nope\" in these chains (see the table)\n"}};
+    for (const auto& c : bad) {
+        r = summary_run(tmp.path, {"--html", "q.html", "--pairs", c.pair, "c0"});
+        EXPECT_EQ(r.status, 2) << c.pair;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_FALSE(fs::exists(tmp.path / "q.html")) << c.pair;
+    }
+}

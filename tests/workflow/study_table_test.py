@@ -187,6 +187,32 @@ class StudyTable(unittest.TestCase):
         bias = ((pooled[0][0] + 1) + (pooled[1][0] - 2)) / 2
         self.assertAlmostEqual(float(eap["bias"]), bias, places=5)
 
+    def test_convergence_columns_and_marks(self):
+        # Fit 0 converged (every R-hat <= 1.01, ESS 380 and more for one
+        # chain); fit 1 has beta[1] at R-hat 2.2; fit 2 converged but has four
+        # chains, so its tail ESS of 380 is below 100 a chain.
+        calm = {level: [(n, m, sd, "NA" if r == "NA" else min(r, 1.005), lo, hi) for n, m, sd, r, lo, hi in rows]
+                for level, rows in REP0.items()}
+        stuck = {level: [(n, m, sd, 2.2 if n == "beta[1]" else r, lo, hi) for n, m, sd, r, lo, hi in rows]
+                 for level, rows in calm.items()}
+        reps = [write_rep(self.root, "a", 0, calm), write_rep(self.root, "a", 1, stuck),
+                write_rep(self.root, "b", 0, calm)]
+        for k in range(4):
+            os.makedirs(os.path.join(reps[2], f"chain{k}"))
+        status, err, t = run(self.root, reps, {"a": {}, "b": {}})
+        self.assertEqual(status, 0, err)
+        for fam in ("beta", "pop_mean"):  # the cell's columns, on every family's row
+            self.assertEqual((t[("a", fam)]["fits_warned"], t[("a", fam)]["fit_rhat_max"]), ("0.5", "2.2"))
+            self.assertEqual((t[("b", fam)]["fits_warned"], t[("b", fam)]["fit_rhat_max"]), ("1", "1.005"))
+        self.assertEqual(t[("a", "beta")]["rhat_max"], "2.2")
+        with open(os.path.join(self.root, "study.html")) as f:
+            page = f.read()
+        rows = {r.split("</td>")[0][4:] + "/" + r.split("</td>")[1][4:]: r
+                for r in page.split("<tr>") if r.startswith("<td>")}
+        self.assertEqual(rows["a/beta"].count('class="unconv"'), 2)  # both coverage cells
+        for key in ("a/pop_mean", "b/beta"):
+            self.assertNotIn("unconv", rows[key], key)
+
     def test_bad_input(self):
         cases = [
             ("cell not in designs", lambda r: None, {"other": {}}, "cell 'small' is not in the designs file"),

@@ -15,7 +15,11 @@ its gradex-sim options, in the order the table shows them). A REPDIR holds
 
 For every cell and parameter family the table gives the bias and RMSE of the
 posterior mean, the share of true values inside the 50% and 90% central
-intervals, and the largest R-hat. Parameters the model holds fixed (a
+intervals, and the largest R-hat; and for the cell's fits as a whole, the
+share whose summary warned (a parameter with R-hat above 1.01 or ess_bulk or
+ess_tail below 100 a chain, as gradex-summary warns) and the largest R-hat of
+any parameter. The page marks the coverage of a family whose R-hat exceeds
+1.01 in some fit: it rests on chains that had not converged. Parameters the model holds fixed (a
 posterior sd of 0, such as the last rater of a one-rater group) are left out.
 From scores.out the family theta_eap covers every examinee; its intervals
 are the normal ones, eap +- z psd, and its R-hat the classic one from the
@@ -37,6 +41,8 @@ import sys
 PROG = "study_table"
 Z50 = 0.6744897501960817  # standard normal 75% quantile
 Z90 = 1.6448536269514722  # standard normal 95% quantile
+RHAT_TARGET = 1.01  # gradex-summary's warning thresholds
+ESS_PER_CHAIN = 100
 DESIGN_ORDER = ["examinees", "items", "categories", "raters", "raters_per_answer",
                 "modes", "mc_items", "covariates"]
 
@@ -109,6 +115,26 @@ def read_summary(path):
         out[row[col["variable"]]] = tuple(parse_number(row[i], where) for i in
                                           (col["mean"], col["sd"], col["rhat"], *quantiles))
     return out
+
+
+def fit_convergence(path, chains):
+    """gradex-summary --csv of one fit -> (whether its summary warned, its largest R-hat)."""
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    head = rows[0]
+    for n in ("rhat", "ess_bulk", "ess_tail"):
+        if n not in head:
+            raise StudyError(f"{path}:1: expected a column '{n}'")
+    r, b, t = head.index("rhat"), head.index("ess_bulk"), head.index("ess_tail")
+    warned, rhat_max = False, math.nan
+    for lineno, row in enumerate(rows[1:], 2):
+        where = f"{path}:{lineno}"
+        rhat, bulk, tail = (parse_number(row[i], where) for i in (r, b, t))
+        ess = min((e for e in (bulk, tail) if not math.isnan(e)), default=math.nan)
+        warned = warned or rhat > RHAT_TARGET or ess < ESS_PER_CHAIN * chains
+        if not math.isnan(rhat) and not (rhat <= rhat_max):
+            rhat_max = rhat
+    return warned, rhat_max
 
 
 def read_scores(path):
@@ -191,6 +217,7 @@ def collect(repdirs, designs):
     acc = {}
     order = []
     reps = {}
+    fits = {}  # cell: [fits that warned, largest R-hat]
     for rep in repdirs:
         cell = os.path.basename(os.path.dirname(os.path.normpath(rep)))
         if cell not in designs:
@@ -202,6 +229,12 @@ def collect(repdirs, designs):
                 order.append(fam)
         s90 = read_summary(os.path.join(rep, "summary90.csv"))
         s50 = read_summary(os.path.join(rep, "summary50.csv"))
+        chains = max(1, len(glob.glob(os.path.join(rep, "chain*", ""))))
+        warned, rhat_max = fit_convergence(os.path.join(rep, "summary90.csv"), chains)
+        fit = fits.setdefault(cell, [0, math.nan])
+        fit[0] += warned
+        if not math.isnan(rhat_max) and not (rhat_max <= fit[1]):
+            fit[1] = rhat_max
         matched = 0
         for name, (mean, sd, rhat, lo90, hi90) in s90.items():
             if name not in truth or sd == 0:
@@ -225,18 +258,18 @@ def collect(repdirs, designs):
                     mean - Z90 * sd, mean + Z90 * sd, rhat)
             if "theta_eap" not in order:
                 order.append("theta_eap")
-    return acc, order, reps
+    return acc, order, reps, fits
 
 
 def fmt(x):
     return "NA" if isinstance(x, float) and math.isnan(x) else f"{x:.6g}"
 
 
-def table_rows(acc, order, reps, designs):
+def table_rows(acc, order, reps, fits, designs):
     keys = [k for k in DESIGN_ORDER if any(k in d for d in designs.values())]
     keys += sorted({k for d in designs.values() for k in d} - set(keys))
     head = ["cell"] + keys + ["family", "parameters", "replications", "estimates",
-                              "bias", "rmse", "cover50", "cover90", "rhat_max"]
+                              "bias", "rmse", "cover50", "cover90", "rhat_max", "fits_warned", "fit_rhat_max"]
     rows = []
     for cell, design in designs.items():
         for fam in order:
@@ -246,7 +279,8 @@ def table_rows(acc, order, reps, designs):
             rows.append([cell] + [str(design.get(k, "")) for k in keys] +
                         [fam, str(len(c.params)), str(reps[cell]), str(c.n),
                          fmt(c.err / c.n), fmt(math.sqrt(c.err2 / c.n)),
-                         fmt(c.in50 / c.n), fmt(c.in90 / c.n), fmt(c.rhat)])
+                         fmt(c.in50 / c.n), fmt(c.in90 / c.n), fmt(c.rhat),
+                         fmt(fits[cell][0] / reps[cell]), fmt(fits[cell][1])])
     return head, rows
 
 
@@ -289,7 +323,7 @@ def svg_plot(head, rows):
     legend_w = 130
     width = ml + 3 * pw + 2 * gap + legend_w + 20
     height = mt + ph + mb
-    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" class="plot" width="{width}" height="{height}" '
            f'viewBox="0 0 {width} {height}" font-family="sans-serif" font-size="11">',
            f'<rect width="{width}" height="{height}" fill="white"/>']
 
@@ -308,7 +342,9 @@ def svg_plot(head, rows):
         x0 = ml + p * (pw + gap)
         out.append(f'<text x="{x0 + pw / 2}" y="{mt - 14}" text-anchor="middle" '
                    f'font-size="12">{html.escape(title)}</text>')
-        out.append(f'<rect x="{x0}" y="{mt}" width="{pw}" height="{ph}" fill="none" stroke="#444"/>')
+        # The first panel's frame is the area a page check looks for ink in.
+        area = ' class="area"' if p == 0 else ""
+        out.append(f'<rect{area} x="{x0}" y="{mt}" width="{pw}" height="{ph}" fill="none" stroke="#444"/>')
         if col == "rmse":
             def ypos(v):
                 return mt + ph - (math.log10(v) - llo) / (lhi - llo) * ph
@@ -356,14 +392,34 @@ def svg_plot(head, rows):
     return "\n".join(out) + "\n"
 
 
+def unconverged(head, row):
+    """True when the row's coverage rests on a fit whose R-hat of the family exceeds the target."""
+    rhat = row[head.index("rhat_max")]
+    return rhat != "NA" and float(rhat) > RHAT_TARGET
+
+
 def html_page(head, rows, svg):
     cells = "".join(f"<th>{html.escape(h)}</th>" for h in head)
-    body = "\n".join("<tr>" + "".join(f"<td>{html.escape(v)}</td>" for v in r) + "</tr>" for r in rows)
+    marked = {head.index("cover50"), head.index("cover90")}
+    lines = []
+    for r in rows:
+        bad = unconverged(head, r)
+        lines.append("<tr>" + "".join(
+            f'<td class="unconv" title="R-hat above {RHAT_TARGET} in a fit">{html.escape(v)}&#8224;</td>'
+            if bad and i in marked else f"<td>{html.escape(v)}</td>" for i, v in enumerate(r)) + "</tr>")
+    body = "\n".join(lines)
+    note = (f"<p>&#8224; coverage of a family whose R-hat exceeds {RHAT_TARGET} in at least one fit: it rests on "
+            "chains that had not converged. fits_warned is the share of the cell's fits whose summary warned "
+            f"(R-hat above {RHAT_TARGET}, or ess_bulk or ess_tail below {ESS_PER_CHAIN} a chain); fit_rhat_max is "
+            "the largest R-hat of any parameter in them.</p>\n")
     return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>gradex study</title>\n"
-            "<style>body{font-family:sans-serif} table{border-collapse:collapse}"
-            " td,th{border:1px solid #ccc;padding:2px 6px;text-align:right}</style></head><body>\n"
+            "<style>body{font-family:sans-serif;max-width:1360px} svg{max-width:100%;height:auto}"
+            " table{border-collapse:collapse;font-size:12px;font-variant-numeric:tabular-nums}"
+            " td,th{border:1px solid #ccc;padding:1px 4px;text-align:right}"
+            " th{font-weight:600;font-size:11px;word-break:break-word;max-width:7em}"
+            " td.unconv{background:#fde4e4;color:#900}</style></head><body>\n"
             "<h1>gradex study</h1>\n" + svg +
-            f"<table>\n<tr>{cells}</tr>\n{body}\n</table>\n</body></html>\n")
+            f"<table>\n<tr>{cells}</tr>\n{body}\n</table>\n" + note + "</body></html>\n")
 
 
 def write_atomic(path, text):
@@ -395,8 +451,8 @@ def main(argv):
             raise StudyError(f"{a.designs}:{e.lineno}: {e.msg}")
         if not isinstance(designs, dict) or not all(isinstance(d, dict) for d in designs.values()):
             raise StudyError(f"{a.designs}: expected an object of cell name to design options")
-        acc, order, reps = collect(a.repdirs, designs)
-        head, rows = table_rows(acc, order, reps, designs)
+        acc, order, reps, fits = collect(a.repdirs, designs)
+        head, rows = table_rows(acc, order, reps, fits, designs)
         text = io.StringIO()
         csv.writer(text, lineterminator="\n").writerows([head] + rows)
         write_atomic(a.csv, text.getvalue())
