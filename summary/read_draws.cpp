@@ -10,10 +10,10 @@
 #include <cstring>
 #include <thread>
 
-#include "available_memory.hpp"
 #include "cli.hpp"
 #include "draw_file.hpp"
 #include "draws.hpp"
+#include "memory_check.hpp"
 #include "run_json.hpp"
 
 using namespace hrm;
@@ -32,6 +32,23 @@ const std::vector<std::string>& draw_files(Estimator e) {
                                                    "gamma.out", "beta.out", "mu_sig.out"};
     return e == Estimator::ratermode ? ratermode : mixed;
 }
+
+}  // namespace
+
+const std::vector<std::string>& chain_files() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> all = draw_files(Estimator::ratermode);
+        for (const std::string& f : draw_files(Estimator::mixed))
+            if (std::find(all.begin(), all.end(), f) == all.end())
+                all.push_back(f);
+        all.push_back("run.json");
+        all.push_back("scores.out");
+        return all;
+    }();
+    return files;
+}
+
+namespace {
 
 // The monitored examinees of theta.out, in their order on the line.
 const std::vector<int>& monitored_examinees(Estimator e) {
@@ -305,20 +322,6 @@ long contrast_columns(const ChainSet& chains) {
                          [](const Parameter& p) { return p.family == "phi"; });
 }
 
-double physical_memory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0)
-        return HUGE_VAL;
-    return static_cast<double>(pages) * static_cast<double>(page_size);
-}
-
-std::string gigabytes(double bytes) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f GB", bytes / 1e9);
-    return buf;
-}
-
 }  // namespace
 
 void add_contrasts(ChainSet& chains) {
@@ -412,17 +415,10 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     const std::size_t ncolumn = set.params.size() + static_cast<std::size_t>(contrast_columns(set));
     const double bytes = static_cast<double>(ncolumn) * static_cast<double>(nchain) *
                          static_cast<double>(set.ndraw) * sizeof(double);
-    const double memory = physical_memory();
-    if (bytes > 0.8 * memory)
-        return fail_with(failure(kExitBadArgument, "the kept draws need " + gigabytes(bytes) + ", more than the " +
-                                                       gigabytes(memory) +
-                                                       " of memory allow (keep fewer with --burn or --thin)"));
-    const double room = hrm::address_space_left_bytes();
-    if (bytes > 0.8 * room)
-        return fail_with(failure(kExitBadArgument, "the kept draws need " + gigabytes(bytes) + ", more than the " +
-                                                       gigabytes(room) +
-                                                       " that the address-space limit (ulimit -v) leaves (keep fewer "
-                                                       "with --burn or --thin)"));
+    const std::string shortfall = memory_shortfall(bytes);
+    if (!shortfall.empty())
+        return fail_with(failure(kExitBadArgument, "the kept draws need " + gigabytes(bytes) + ", " + shortfall +
+                                                       " (keep fewer with --burn or --thin)"));
     set.values.reserve(ncolumn * nchain * static_cast<std::size_t>(set.ndraw));
     set.values.resize(set.params.size() * nchain * static_cast<std::size_t>(set.ndraw));
 
