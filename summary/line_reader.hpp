@@ -46,7 +46,7 @@ struct LineCount {
 };
 LineCount count_rest(LineReader& r);
 
-// Words of a message: "16 MiB" for a byte count of whole MiB, else bytes.
+// Words of a message: "16 MiB", "64 KiB", else "100 bytes".
 std::string size_text(std::size_t bytes);
 
 }  // namespace summary
