@@ -21,13 +21,18 @@ bool refill(LineReader& r) {
         return false;
     const std::size_t tail = r.end - r.begin;
     if (r.begin > 0 && tail > 0)
-        std::memmove(r.buf.data(), r.buf.data() + r.begin, tail);
+        std::memmove(r.buf.get(), r.buf.get() + r.begin, tail);
     r.begin = 0;
     r.end = tail;
-    if (r.end == r.buf.size())
-        r.buf.resize(std::min(r.buf.size() * 2, r.max_line + 1));
+    if (r.end == r.size) {
+        const std::size_t grown = std::min(r.size * 2, r.max_line + 1);
+        std::unique_ptr<char[]> more(new char[grown]);
+        std::memcpy(more.get(), r.buf.get(), r.end);
+        r.buf = std::move(more);
+        r.size = grown;
+    }
     for (;;) {
-        const ssize_t n = ::read(r.fd, r.buf.data() + r.end, r.buf.size() - r.end);
+        const ssize_t n = ::read(r.fd, r.buf.get() + r.end, r.size - r.end);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -52,7 +57,8 @@ bool open_reader(LineReader& r, const std::string& path, std::size_t max_line) {
     if (r.fd < 0)
         return false;
     r.max_line = max_line;
-    r.buf.resize(std::min(kChunk, max_line + 1));
+    r.size = std::min(kChunk, max_line + 1);
+    r.buf.reset(new char[r.size]);
     return true;
 }
 
@@ -65,7 +71,7 @@ void close_reader(LineReader& r) {
 Line next_line(LineReader& r, const char*& first, const char*& last) {
     std::size_t searched = 0;  // bytes of the pending line already searched for a newline
     for (;;) {
-        const char* b = r.buf.data() + r.begin;
+        const char* b = r.buf.get() + r.begin;
         const std::size_t pending = r.end - r.begin;
         const char* nl = static_cast<const char*>(std::memchr(b + searched, '\n', pending - searched));
         if (nl != nullptr) {
@@ -73,7 +79,7 @@ Line next_line(LineReader& r, const char*& first, const char*& last) {
                 return Line::too_long;
             first = b;
             last = nl;
-            r.begin = static_cast<std::size_t>(nl - r.buf.data()) + 1;
+            r.begin = static_cast<std::size_t>(nl - r.buf.get()) + 1;
             return Line::ok;
         }
         if (pending > r.max_line)
@@ -90,8 +96,8 @@ LineCount count_rest(LineReader& r) {
     LineCount c;
     std::size_t line = 0;  // bytes of the line running over
     for (;;) {
-        const char* b = r.buf.data() + r.begin;
-        const char* e = r.buf.data() + r.end;
+        const char* b = r.buf.get() + r.begin;
+        const char* e = r.buf.get() + r.end;
         const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(e - b)));
         line += static_cast<std::size_t>((nl != nullptr ? nl : e) - b);
         if (line > r.max_line) {

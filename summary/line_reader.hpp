@@ -5,15 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace summary {
 
 struct LineReader {
     int fd = -1;
     std::size_t max_line = 0;  // the longest line accepted, in bytes, without its newline
-    std::vector<char> buf;
+    std::unique_ptr<char[]> buf;  // left uninitialised: only what is read is touched
+    std::size_t size = 0;          // bytes of buf
     std::size_t begin = 0;  // first unread byte in buf
     std::size_t end = 0;    // one past the last byte read into buf
     bool eof = false;
