@@ -313,6 +313,14 @@ const BadCase kBadCases[] = {
     // run.json: a JSON object whose adaptation_sweeps is null or a count.
     {"run.json a folder", [](const fs::path& d) { fs::create_directories(d / "c0/run.json"); }, {"c0"}, 3,
      "gradex-summary: c0/run.json: cannot read: Is a directory"},
+    {"draw file a folder",
+     [](const fs::path& d) {
+         fs::remove(d / "c0/theta.out");
+         fs::create_directories(d / "c0/theta.out");
+     },
+     {"c0"}, 3, "gradex-summary: c0/theta.out: cannot read: Is a directory"},
+    {"scores.out a folder", [](const fs::path& d) { fs::create_directories(d / "c0/scores.out"); },
+     {"--scores", "s.out", "c0"}, 3, "gradex-summary: c0/scores.out: cannot read: Is a directory"},
     {"run.json not JSON", [](const fs::path& d) { write_file(d / "c0/run.json", "{\n  \"adaptation_sweeps\": 3,\n"); },
      {"c0"}, 4,
      "gradex-summary: c0/run.json: line 3, column 1: not JSON (syntax error while parsing object key - unexpected end "
