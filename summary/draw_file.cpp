@@ -1,8 +1,5 @@
 #include "draw_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -10,86 +7,14 @@
 #include <cstring>
 
 #include "cli.hpp"
+#include "line_reader.hpp"
+#include "text_io.hpp"
 
 using namespace hrm;
 
 namespace summary {
 
 namespace {
-
-constexpr std::size_t kChunk = 1 << 20;
-
-// Reads a file chunk by chunk and hands out its complete lines; a line is
-// never split between two calls.
-struct LineReader {
-    int fd = -1;
-    std::vector<char> buf;
-    std::size_t begin = 0;  // first unread byte in buf
-    std::size_t end = 0;    // one past the last byte read into buf
-    bool eof = false;
-    int error = 0;
-};
-
-bool open_reader(LineReader& r, const std::string& path) {
-    r.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (r.fd < 0)
-        return false;
-    r.buf.resize(kChunk);
-    return true;
-}
-
-void close_reader(LineReader& r) {
-    if (r.fd >= 0)
-        ::close(r.fd);
-    r.fd = -1;
-}
-
-// Moves the unread tail to the front and reads more after it; false at the
-// end of the file or on a read error.
-bool refill(LineReader& r) {
-    if (r.eof)
-        return false;
-    const std::size_t tail = r.end - r.begin;
-    if (r.begin > 0 && tail > 0)
-        std::memmove(r.buf.data(), r.buf.data() + r.begin, tail);
-    r.begin = 0;
-    r.end = tail;
-    if (r.end == r.buf.size())
-        r.buf.resize(r.buf.size() * 2);  // one line longer than the buffer
-    for (;;) {
-        const ssize_t n = ::read(r.fd, r.buf.data() + r.end, r.buf.size() - r.end);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            r.error = errno;
-            return false;
-        }
-        if (n == 0) {
-            r.eof = true;
-            return false;
-        }
-        r.end += static_cast<std::size_t>(n);
-        return true;
-    }
-}
-
-// The next complete line [first, last) without its newline; false when no
-// complete line is left (a cut last line stays unread in the buffer).
-bool next_line(LineReader& r, const char*& first, const char*& last) {
-    for (;;) {
-        const char* b = r.buf.data() + r.begin;
-        const char* e = r.buf.data() + r.end;
-        const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(e - b)));
-        if (nl != nullptr) {
-            first = b;
-            last = nl;
-            r.begin = static_cast<std::size_t>(nl - r.buf.data()) + 1;
-            return true;
-        }
-        if (!refill(r))
-            return false;
-    }
-}
 
 bool parses_whole(const char* t, const char* e, double& v) {
     const auto res = std::from_chars(t, e, v);
@@ -165,63 +90,66 @@ bool fast_decimal(const char* p, const char* e, double& v) {
 
 std::string read_error(const std::string& path, int e) { return path + ": cannot read: " + std::strerror(e); }
 
+std::string long_line(const std::string& path, long line) {
+    return path + ": line " + std::to_string(line) + " is longer than " + size_text(kMaxDrawLine) +
+           ", the longest line a draw file may have";
+}
+
 }  // namespace
 
 FileScan scan_draw_file(const std::string& path, int nfirst) {
     FileScan scan;
     LineReader r;
-    if (!open_reader(r, path)) {
+    if (!open_reader(r, path, kMaxDrawLine)) {
         scan.status = kExitInputOpen;
         scan.message = path + ": cannot open: " + std::strerror(errno);
         return scan;
     }
-    // The first lines one by one for their value counts, then whole chunks
+    // The first lines one by one for their value counts, then the rest
     // counted for newlines.
     const char* first = nullptr;
     const char* last = nullptr;
-    while (static_cast<int>(scan.first_counts.size()) < nfirst && next_line(r, first, last)) {
+    Line got = Line::ok;
+    while (static_cast<int>(scan.first_counts.size()) < nfirst && (got = next_line(r, first, last)) == Line::ok) {
         scan.first_counts.push_back(count_values(first, last));
         ++scan.lines;
     }
+    bool too_long = got == Line::too_long;
     if (static_cast<int>(scan.first_counts.size()) == nfirst) {
-        for (;;) {
-            scan.lines += std::count(r.buf.data() + r.begin, r.buf.data() + r.end, '\n');
-            const char* b = r.buf.data() + r.begin;
-            const char* e = r.buf.data() + r.end;
-            // Keep only the bytes after the last newline for the cut-line check.
-            const char* tail = e;
-            while (tail > b && tail[-1] != '\n')
-                --tail;
-            r.begin = static_cast<std::size_t>(tail - r.buf.data());
-            if (!refill(r))
-                break;
-        }
+        const LineCount rest = count_rest(r);
+        scan.lines += rest.lines;
+        scan.cut_last = rest.cut_tail > 0;
+        too_long = rest.too_long;
+    } else {
+        scan.cut_last = r.end > r.begin;
     }
-    scan.cut_last = r.end > r.begin;
     if (r.error != 0) {
         scan.status = kExitInputOpen;
         scan.message = read_error(path, r.error);
+    } else if (too_long) {
+        scan.status = kExitInputData;
+        scan.message = long_line(path, scan.lines + 1);
     }
-    close_reader(r);
     return scan;
 }
 
 int parse_draw_file(const std::string& path, const FileColumns& columns, KeptSweeps keep, std::string& message) {
     LineReader r;
-    if (!open_reader(r, path)) {
+    if (!open_reader(r, path, kMaxDrawLine)) {
         message = path + ": cannot open: " + std::strerror(errno);
         return kExitInputOpen;
     }
     const long rows = static_cast<long>(columns.counts.size());
-    const long nlines = keep.nsweep * rows;
+    const long stored = keep.nsweep * rows;
     const char* first = nullptr;
     const char* last = nullptr;
     long line = 0;
     int status = 0;
-    for (; line < nlines && next_line(r, first, last); ++line) {
+    Line got = Line::ok;
+    for (; line < keep.lines && (got = next_line(r, first, last)) == Line::ok; ++line) {
         const long sweep = line / rows;
         const long row = line % rows;
-        const bool kept = sweep >= keep.burn && (sweep - keep.burn) % keep.thin == 0;
+        const bool kept = line < stored && sweep >= keep.burn && (sweep - keep.burn) % keep.thin == 0;
         const long draw = kept ? (sweep - keep.burn) / keep.thin : 0;
         const int expected = columns.counts[static_cast<std::size_t>(row)];
         double* const* dest = kept ? columns.dest[static_cast<std::size_t>(row)].data() : nullptr;
@@ -238,7 +166,8 @@ int parse_draw_file(const std::string& path, const FileColumns& columns, KeptSwe
             double v = 0.0;
             if (!fast_decimal(t, p, v) && !parses_whole(t, p, v)) {
                 message = path + ": line " + std::to_string(line + 1) + ", column " + std::to_string(j + 1) + ": \"" +
-                          std::string(t, p) + "\" is not a number";
+                          hrm::shown_token(std::string_view(t, static_cast<std::size_t>(p - t))) +
+                          "\" is not a number";
                 status = kExitInputData;
                 break;
             }
@@ -257,12 +186,14 @@ int parse_draw_file(const std::string& path, const FileColumns& columns, KeptSwe
     if (status == 0 && r.error != 0) {
         message = read_error(path, r.error);
         status = kExitInputOpen;
-    } else if (status == 0 && line < nlines) {
-        message = path + ": ended after " + std::to_string(line) + " lines, expected " + std::to_string(nlines) +
+    } else if (status == 0 && got == Line::too_long) {
+        message = long_line(path, line + 1);
+        status = kExitInputData;
+    } else if (status == 0 && line < keep.lines) {
+        message = path + ": ended after " + std::to_string(line) + " lines, expected " + std::to_string(keep.lines) +
                   " (the file changed while it was read)";
         status = kExitInputData;
     }
-    close_reader(r);
     return status;
 }
 

@@ -5,10 +5,15 @@
 // the second parses every complete line and stores the kept sweeps.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace summary {
+
+// The longest line a draw file may have (over a million values): a longer
+// one is refused, not held.
+inline constexpr std::size_t kMaxDrawLine = std::size_t{16} << 20;
 
 struct FileScan {
     int status = 0;        // 0, or an exit status when the file cannot be read
@@ -30,13 +35,15 @@ struct FileColumns {
 };
 
 struct KeptSweeps {
-    long nsweep = 0;  // sweeps parsed (the lines after them are not read)
+    long lines = 0;   // complete lines of the file, every one checked
+    long nsweep = 0;  // sweeps whose kept draws are stored (the lines after them are only checked)
     long burn = 0;
     long thin = 1;
 };
 
-// Parses the first nsweep sweeps of path, checking every value of them
-// (also those dropped as burn-in) and storing the kept ones. Returns 0 or
+// Parses the first `lines` lines of path, checking every value (also those
+// dropped as burn-in or beyond the sweeps used) and storing the kept ones
+// of the first nsweep sweeps. Returns 0 or
 // an exit status with the message naming file, line and column (both from 1).
 int parse_draw_file(const std::string& path, const FileColumns& columns, KeptSweeps keep, std::string& message);
 

@@ -14,6 +14,10 @@ enum class Estimator { ratermode, mixed };  // gradex (mu_sig_rater.out), gradex
 
 const char* estimator_program(Estimator e);  // "gradex" or "gradex-mc"
 
+// Every file the summary may read in a chain's folder: the draw files of
+// both estimators, run.json and scores.out.
+const std::vector<std::string>& chain_files();
+
 // One column: its name in the one naming scheme (docs/gradex-summary.md),
 // e.g. "beta[2]", "gamma[1,3]", "pop_var", "phi_c[4]".
 struct Parameter {

@@ -8,11 +8,13 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli.hpp"
 #include "draws.hpp"
 #include "output_files.hpp"
+#include "output_guard.hpp"
 #include "report_input.hpp"
 #include "report_series.hpp"
 #include "report_text.hpp"
@@ -51,8 +53,9 @@ const char* const kAbout =
     "creatable, 6 write failed, 99 no arguments.";
 
 // Refuses an option word the program does not have, or an option without
-// its value, in the wording every program uses, before the parser sees them.
-// A lone -- ends the options.
+// its value or with an empty one (which the parser would take for the
+// option not given, or for a word further on), in the wording every
+// program uses, before the parser sees them. A lone -- ends the options.
 void refuse_unknown_options(const CLI::App& app, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -64,11 +67,16 @@ void refuse_unknown_options(const CLI::App& app, int argc, char** argv) {
         const CLI::Option* opt = app.get_option_no_throw(name);
         if (opt == nullptr)
             refuse_unknown_option(kProgram, name);
-        if (opt->get_items_expected_min() == 0 || name.size() != word.size())
+        if (opt->get_items_expected_min() == 0)
             continue;
+        if (name.size() != word.size()) {
+            require_value(kProgram, name, opt->get_type_name(), word.substr(name.size() + 1));
+            continue;
+        }
         if (i + 1 >= argc)
             fail(kProgram, kExitBadArgument, name + " needs a value " + opt->get_type_name());
         ++i;  // its value, which may begin with a minus
+        require_value(kProgram, name, opt->get_type_name(), argv[i]);
     }
 }
 
@@ -202,10 +210,23 @@ void close_all(Outputs& out) {
             fail(kProgram, kExitWriteFailed, f->path + ": write failed: " + std::strerror(f->error));
 }
 
+// Refuses an output that would overwrite a chain's file or another output.
+void check_outputs(const Options& o) {
+    std::vector<summary::NamedOutput> outputs;
+    for (const auto& [option, path] : {std::pair{"--csv FILE", &o.csv}, std::pair{"--draws-csv FILE", &o.draws_csv},
+                                       std::pair{"--scores FILE", &o.scores}, std::pair{"--html FILE", &o.html}})
+        if (!path->empty())
+            outputs.push_back({option, *path});
+    const summary::ReadResult r = summary::check_outputs(outputs, o.read.dirs);
+    if (r.status != 0)
+        fail(kProgram, r.status, r.message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
+    check_outputs(options);
     summary::ChainSet chains;
     const summary::ReadResult read = summary::read_chain_set(options.read, chains);  // every check, nothing written
     if (read.status != 0)
@@ -213,10 +234,12 @@ int main(int argc, char** argv) {
     if (const std::string name = summary::unknown_pair_name(options.pairs, chains); !name.empty())
         fail(kProgram, kExitBadArgument, "--pairs: no parameter \"" + name + "\" in these chains (see the table)");
     std::vector<summary::ChainScores> score_chains;
+    std::vector<std::string> warnings = read.warnings;
     if (!options.scores.empty() || (!options.html.empty() && summary::chains_have_scores(options.read.dirs))) {
         const summary::ReadResult r = summary::read_scores(options.read.dirs, score_chains);
         if (r.status != 0)
             fail(kProgram, r.status, r.message);
+        warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());
     }
     const summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
 
@@ -228,7 +251,6 @@ int main(int argc, char** argv) {
         summary::write_table_csv(out.csv, table);
     if (out.draws_csv.f != nullptr)
         summary::write_draws_csv(out.draws_csv, chains);
-    std::vector<std::string> warnings = read.warnings;
     for (std::string& w : warnings)
         w = "warning: " + w;
     for (const std::string& w : summary::convergence_warnings(table, chains))
@@ -237,7 +259,7 @@ int main(int argc, char** argv) {
         put_line(out.screen, w);
     const summary::ScoreTable scores = summary::pool_scores(score_chains);
     if (out.html.f != nullptr)
-        summary::write_report(out.html, chains, table, warnings, score_chains.empty() ? nullptr : &scores,
+        summary::write_report(out.html, chains, table, warnings, summary::any_counted(score_chains) ? &scores : nullptr,
                               options.read.threads, options.pairs);
     if (out.scores.f != nullptr) {
         write_scores(out.scores, scores);

@@ -8,14 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 
 #include "cli.hpp"
 #include "draw_file.hpp"
 #include "draws.hpp"
+#include "memory_check.hpp"
+#include "run_json.hpp"
 
 using namespace hrm;
 
@@ -33,6 +32,23 @@ const std::vector<std::string>& draw_files(Estimator e) {
                                                    "gamma.out", "beta.out", "mu_sig.out"};
     return e == Estimator::ratermode ? ratermode : mixed;
 }
+
+}  // namespace
+
+const std::vector<std::string>& chain_files() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> all = draw_files(Estimator::ratermode);
+        for (const std::string& f : draw_files(Estimator::mixed))
+            if (std::find(all.begin(), all.end(), f) == all.end())
+                all.push_back(f);
+        all.push_back("run.json");
+        all.push_back("scores.out");
+        return all;
+    }();
+    return files;
+}
+
+namespace {
 
 // The monitored examinees of theta.out, in their order on the line.
 const std::vector<int>& monitored_examinees(Estimator e) {
@@ -52,6 +68,7 @@ bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0;
 struct FileShape {
     std::string file;
     std::vector<int> counts;  // empty for a file with no lines (eta.out, tau.out without rated items)
+    long lines = 0;           // complete lines
     long sweeps = 0;
 };
 
@@ -90,47 +107,16 @@ Failure recognise(const std::string& dir, Estimator& e) {
     return {};
 }
 
-// The adaptation length of a run.json ("adaptation_sweeps": W, null when
-// the run did not adapt), 0 when the file or the field is absent.
-Failure read_adapt(const std::string& dir, long& adapt) {
-    adapt = 0;
-    const std::string path = in_dir(dir, "run.json");
-    std::ifstream in(path);
-    if (!in)
-        return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string key = "\"adaptation_sweeps\"";
-    const std::size_t at = text.find(key);
-    if (at == std::string::npos)
-        return {};
-    std::size_t p = at + key.size();
-    auto skip_blanks = [&] {
-        while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n' || text[p] == '\r'))
-            ++p;
-    };
-    skip_blanks();
-    if (p < text.size() && text[p] == ':')
-        ++p;
-    skip_blanks();
-    if (text.compare(p, 4, "null") == 0)
-        return {};
-    char* end = nullptr;
-    errno = 0;
-    const long w = std::strtol(text.c_str() + p, &end, 10);
-    if (end == text.c_str() + p || errno == ERANGE || w < 0)
-        return failure(kExitInputData, path + ": \"adaptation_sweeps\" is not a whole number of sweeps or null");
-    adapt = w;
-    return {};
-}
-
 // Every value count that the estimator could have written.
 Failure check_counts(const std::string& path, Estimator e, const std::string& file, const std::vector<int>& counts) {
     const int n = counts.empty() ? 0 : counts[0];
     auto bad = [&](const std::string& what) {
         return failure(kExitInputData, path + ": line 1: " + std::to_string(n) + " values, expected " + what);
     };
-    if (file == "theta.out" && (n < 1 || n > static_cast<int>(monitored_examinees(e).size())))
-        return bad("1 to 5 monitored proficiencies");
+    // gradex monitors none of its examinees in a run of 51 or fewer.
+    const int fewest_monitored = e == Estimator::ratermode ? 0 : 1;
+    if (file == "theta.out" && (n < fewest_monitored || n > static_cast<int>(monitored_examinees(e).size())))
+        return bad(std::to_string(fewest_monitored) + " to 5 monitored proficiencies");
     if ((file == "mu_sig_rater.out" || file == "mu_sig.out") && (n < 2 || n % 2 != 0))
         return bad("pop_var, pop_mean and a shift and spread per rater");
     if (file == "mode.out" && (n < 2 || n % 2 != 0))
@@ -151,9 +137,10 @@ Failure shape_of(const std::string& dir, ChainShape& shape, std::vector<std::str
     Failure f = recognise(dir, shape.estimator);
     if (f.status != 0)
         return f;
-    f = read_adapt(dir, shape.adapt);
-    if (f.status != 0)
-        return f;
+    const RecordedAdaptation adapt = read_adaptation(in_dir(dir, "run.json"));
+    if (adapt.status != 0)
+        return failure(adapt.status, adapt.message);
+    shape.adapt = adapt.sweeps;
     int nitem = 1;
     // beta.out first: its line gives the number of gamma.out lines a sweep.
     std::vector<std::string> order = draw_files(shape.estimator);
@@ -175,6 +162,7 @@ Failure shape_of(const std::string& dir, ChainShape& shape, std::vector<std::str
             if (f.status != 0)
                 return f;
             fs.sweeps = scan.lines / rows;
+            fs.lines = scan.lines;
         }
         if (scan.cut_last)
             warnings.push_back(path + ": the last line is cut short (an interrupted run?); dropped");
@@ -267,7 +255,7 @@ void name_columns(Estimator e, const FileShape& fs, std::vector<Parameter>& para
         std::vector<int> ids = monitored_examinees(e);
         std::vector<int> lowest = ids;
         std::sort(lowest.begin(), lowest.end());
-        const int limit = lowest[static_cast<std::size_t>(n - 1)];
+        const int limit = n > 0 ? lowest[static_cast<std::size_t>(n - 1)] : -1;
         std::erase_if(ids, [&](int id) { return id > limit; });
         for (int j = 0; j < n; ++j) {
             params.push_back(param(indexed("theta", ids[static_cast<std::size_t>(j)]), "theta", fs.file));
@@ -332,20 +320,6 @@ long contrast_columns(const ChainSet& chains) {
         return 0;
     return std::count_if(chains.params.begin(), chains.params.end(),
                          [](const Parameter& p) { return p.family == "phi"; });
-}
-
-double physical_memory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0)
-        return HUGE_VAL;
-    return static_cast<double>(pages) * static_cast<double>(page_size);
-}
-
-std::string gigabytes(double bytes) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f GB", bytes / 1e9);
-    return buf;
 }
 
 }  // namespace
@@ -441,11 +415,10 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     const std::size_t ncolumn = set.params.size() + static_cast<std::size_t>(contrast_columns(set));
     const double bytes = static_cast<double>(ncolumn) * static_cast<double>(nchain) *
                          static_cast<double>(set.ndraw) * sizeof(double);
-    const double memory = physical_memory();
-    if (bytes > 0.8 * memory)
-        return fail_with(failure(kExitBadArgument, "the kept draws need " + gigabytes(bytes) + ", more than the " +
-                                                       gigabytes(memory) +
-                                                       " of memory allow (keep fewer with --burn or --thin)"));
+    const std::string shortfall = memory_shortfall(bytes);
+    if (!shortfall.empty())
+        return fail_with(failure(kExitBadArgument, "the kept draws need " + gigabytes(bytes) + ", " + shortfall +
+                                                       " (keep fewer with --burn or --thin)"));
     set.values.reserve(ncolumn * nchain * static_cast<std::size_t>(set.ndraw));
     set.values.resize(set.params.size() * nchain * static_cast<std::size_t>(set.ndraw));
 
@@ -453,6 +426,7 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     struct Task {
         std::string path;
         FileColumns columns;
+        long lines = 0;
         int status = 0;
         std::string message;
     };
@@ -464,6 +438,7 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
                 continue;
             Task t;
             t.path = in_dir(request.dirs[c], fs.file);
+            t.lines = shapes[c].files[k].lines;
             t.columns.counts = fs.counts;
             for (const auto& row : targets[k]) {
                 t.columns.dest.emplace_back();
@@ -472,11 +447,12 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
             }
             tasks.push_back(std::move(t));
         }
-    const KeptSweeps keep{nsweep, burn, thin};
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < tasks.size(); i = next++)
+        for (std::size_t i = next++; i < tasks.size(); i = next++) {
+            const KeptSweeps keep{tasks[i].lines, nsweep, burn, thin};
             tasks[i].status = parse_draw_file(tasks[i].path, tasks[i].columns, keep, tasks[i].message);
+        }
     };
     const int nthread = std::clamp(request.threads, 1, static_cast<int>(tasks.size()));
     std::vector<std::thread> pool;

@@ -41,12 +41,15 @@ double available_memory_bytes() {
         const long page_size = sysconf(_SC_PAGE_SIZE);
         limit = pages > 0 && page_size > 0 ? static_cast<double>(pages) * static_cast<double>(page_size) : HUGE_VAL;
     }
+    return std::min(limit, address_space_left_bytes());
+}
+
+double address_space_left_bytes() {
     rlimit as{};
-    if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) {
-        const double mapped = std::max(0.0, proc_kb_field("/proc/self/status", "VmSize"));
-        limit = std::min(limit, std::max(0.0, static_cast<double>(as.rlim_cur) - mapped));
-    }
-    return limit;
+    if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY)
+        return HUGE_VAL;
+    const double mapped = std::max(0.0, proc_kb_field("/proc/self/status", "VmSize"));
+    return std::max(0.0, static_cast<double>(as.rlim_cur) - mapped);
 }
 
 std::string gib_text(double bytes) {

@@ -13,6 +13,10 @@ namespace hrm {
 // maps, in bytes. HUGE_VAL when neither can be found out.
 double available_memory_bytes();
 
+// What the process's address-space limit (ulimit -v) leaves beside what it
+// already maps, in bytes; HUGE_VAL without a limit.
+double address_space_left_bytes();
+
 // Bytes as "<3 significant digits> GiB", the unit of every memory message.
 std::string gib_text(double bytes);
 

@@ -43,6 +43,12 @@ std::int64_t option_whole(const char* program, const char* name, const char* val
     return v;
 }
 
+void require_value(const char* program, const std::string& name, const std::string& value_name,
+                   const std::string& text) {
+    if (text.empty())
+        fail(program, kExitBadArgument, name + " " + value_name + ": the value is empty");
+}
+
 void refuse_unknown_option(const char* program, const std::string& word) {
     fail(program, kExitBadArgument, "unknown option " + word + " (" + program + " --help lists the options)");
 }

@@ -39,6 +39,11 @@ void require_at_least(const char* program, const std::string& what, long value, 
 std::int64_t option_whole(const char* program, const char* name, const char* value_name, const char* text,
                           std::int64_t least, std::int64_t most);
 
+// Refuses (status 2) an option given an empty value (`--csv ''`, `--burn=`)
+// in the one wording: "<name> <value_name>: the value is empty".
+void require_value(const char* program, const std::string& name, const std::string& value_name,
+                   const std::string& text);
+
 // Refuses (status 2) an option the program does not have, in the one
 // wording: "unknown option WORD (PROGRAM --help lists the options)".
 [[noreturn]] void refuse_unknown_option(const char* program, const std::string& word);

@@ -25,6 +25,12 @@ void close_in(TokenFile& in) {
     in.f = nullptr;
 }
 
+std::string shown_token(std::string_view token) {
+    if (token.size() <= kMaxTokenLength)
+        return std::string(token);
+    return std::string(token.substr(0, kShownTokenStart)) + "...";
+}
+
 static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 Token next_word(TokenFile& in) {

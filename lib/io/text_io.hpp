@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace hrm {
 
@@ -32,6 +33,10 @@ enum class Token { ok, end, bad, error };  // read, end of file, not a number, r
 // kShownTokenStart characters and "...".
 inline constexpr std::size_t kMaxTokenLength = 400;
 inline constexpr std::size_t kShownTokenStart = 40;
+
+// A token as a message shows it: whole up to kMaxTokenLength characters,
+// else its first kShownTokenStart and "...".
+std::string shown_token(std::string_view token);
 
 // Next whitespace-delimited token into in.last (the six C white-space
 // characters separate tokens; NUL does not). Token::bad when it is longer

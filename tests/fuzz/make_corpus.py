@@ -64,3 +64,58 @@ def scales(nexaminee, nrater, values):
 put("scales", "two_raters", scales(3, 2, ["1.5", "2.3456789012345678", "0.0125", "0.033333333333333333",
                                           "1e-300", "0.01", "0.04", "0.04"]))
 put("scales", "crlf_short", scales(1, 1, ["1", "2\r", "3 "])[:-1])
+
+
+# gradex-summary's readers. run.json: a record as the estimators write it
+# (docs/run-options.md) and one of the fast-mixing mode.
+record = """{
+  "program": "gradex",
+  "version": "1.0.0",
+  "command_line": ["gradex", "--chain", "2", "--out", "chain2", "--scores", "5", "data.txt", "450", "4", "4", "5", "5", "3", "10", "2", "20"],
+  "seed": 390843727882,
+  "chain": 2,
+  "start_state": 72958611161098,
+  "start_time": "2026-12-22T07:23:58Z",
+  "end_time": "2026-12-22T07:23:59Z",
+  "sweeps_planned": 20,
+  "sweeps_done": 20,
+  "interrupted_by": null,
+  "scores_burnin": 5,
+  "adaptation_sweeps": %s,
+  "acceptance": {
+    "phi": [0.8, 0.8, 0.8],
+    "mode shift": [0.5666666667, 0.6666666667]
+  }
+}
+"""
+put("run_json", "record", record % "null")
+put("run_json", "adapted", record % "10")
+
+
+# Draw files: three sweeps of a small gradex run (items of 2, 3 and 4
+# categories, 8 raters, 2 modes) and of a gradex-mc run (2 rated items and
+# 1 multiple-choice item, 3 raters, a design of 2 columns), in the
+# estimators' line formats.
+def sweeps(line, n=3):
+    return "".join(line(i) for i in range(n))
+
+
+theta = sweeps(lambda i: "0.5 -1.25 %g 2 0.125\n" % (0.1 * i))
+gamma = sweeps(lambda i: "0\t\n-0.5\t0.5\t\n-1\t0.25\t%g\t\n" % (0.75 + i))
+beta = sweeps(lambda i: "0.1\t-0.2\t%g\t\n" % (0.3 * i))
+raters = sweeps(lambda i: "0.5 0.1 " + " ".join("%g %g" % (0.1 * k - 0.3, 1 + 0.01 * (i + k)) for k in range(8)) + " \n")
+modes = sweeps(lambda i: "0.2 1.1 -0.1 %g \n" % (0.9 + 0.01 * i))
+put("draw_files", "gradex", "0 -1 1 1\n" + "|".join([theta, gamma, beta, raters, modes]))
+put("draw_files", "gradex_two_chains", "0 1 2 2\n" + "|".join([theta, gamma, beta, raters, modes]))
+eta = sweeps(lambda i: "0.1 %g 1.5\n" % (0.2 * i))
+mtheta = sweeps(lambda i: "0.5 -1 %g 2\n" % i)
+mgamma = sweeps(lambda i: "-0.5\t%g\t\n0.25\t\n0\t\n" % (0.5 + i))
+mbeta = sweeps(lambda i: "0.1\t-0.2\t%g\t\n" % i)
+mu = sweeps(lambda i: "0.4 0 %g 1.01 5.2 0.99 10.1 1.02 \n" % (0.1 * i))
+put("draw_files", "gradex_mc", "1 -1 1 1\n" + "|".join([eta, eta, mtheta, mgamma, mbeta, mu]))
+
+# scores.out: two chains as --scores writes them, and a chain stopped before
+# its burn-in.
+put("scores", "two_chains", "2\nexaminee eap psd sweeps\n0 1.232879979 0.6348579621 10\n1 -0.2357529629 0.69 10\n"
+    "|examinee eap psd sweeps\n0 1.1 0.6 10\n1 -0.3 0.7 10\n")
+put("scores", "stopped_early", "1\nexaminee eap psd sweeps\n0 0 nan 0\n1 0 nan 0\n")

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "process.hpp"
+#include "scores.hpp"
+#include "text_io.hpp"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +31,7 @@ struct Shape {
     int nrater = 8;
     int nmode = 2;
     int sweeps = 40;
+    int monitored = 5;  // theta.out values a line (none in a run of 51 or fewer examinees)
 };
 
 // A gradex output folder in the estimator's line formats (tabs after every
@@ -39,7 +42,7 @@ void write_ratermode(const fs::path& dir, const Shape& s, unsigned seed) {
     std::normal_distribution<double> z;
     std::string theta, gamma, beta, mu, mode;
     for (int it = 0; it < s.sweeps; ++it) {
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < s.monitored; ++k) {
             theta += k ? " " : "";
             theta += g(z(gen));
         }
@@ -293,6 +296,84 @@ const BadCase kBadCases[] = {
      "gradex-summary: --probs P1,P2: 1.5 is out of range (0 to 1)"},
     {"probabilities reversed", [](const fs::path&) {}, {"--probs", "0.9,0.1", "c0"}, 2,
      "gradex-summary: --probs: the first probability must be below the second"},
+    // An empty value is refused, not taken for the option not given or for
+    // the next word.
+    {"empty burn", [](const fs::path&) {}, {"--burn", "", "c0"}, 2, "gradex-summary: --burn B: the value is empty"},
+    {"empty burn after =", [](const fs::path&) {}, {"--burn=", "10", "c0"}, 2,
+     "gradex-summary: --burn B: the value is empty"},
+    {"empty thin", [](const fs::path&) {}, {"--thin=", "c0"}, 2, "gradex-summary: --thin T: the value is empty"},
+    {"empty threads", [](const fs::path&) {}, {"--threads", "", "c0"}, 2,
+     "gradex-summary: --threads N: the value is empty"},
+    {"empty probs", [](const fs::path&) {}, {"--probs", "", "c0"}, 2,
+     "gradex-summary: --probs P1,P2: the value is empty"},
+    {"empty html", [](const fs::path&) {}, {"--html", "", "c0"}, 2, "gradex-summary: --html FILE: the value is empty"},
+    {"empty scores", [](const fs::path&) {}, {"c0", "--scores="}, 2,
+     "gradex-summary: --scores FILE: the value is empty"},
+    {"two outputs on one file", [](const fs::path&) {}, {"--html", "./t.csv", "c0"}, 2,
+     "gradex-summary: --html FILE: ./t.csv would overwrite the --csv FILE"},
+    // run.json: a JSON object whose adaptation_sweeps is null or a count.
+    {"run.json a folder", [](const fs::path& d) { fs::create_directories(d / "c0/run.json"); }, {"c0"}, 3,
+     "gradex-summary: c0/run.json: cannot read: Is a directory"},
+    {"draw file a folder",
+     [](const fs::path& d) {
+         fs::remove(d / "c0/theta.out");
+         fs::create_directories(d / "c0/theta.out");
+     },
+     {"c0"}, 3, "gradex-summary: c0/theta.out: cannot read: Is a directory"},
+    {"scores.out a folder", [](const fs::path& d) { fs::create_directories(d / "c0/scores.out"); },
+     {"--scores", "s.out", "c0"}, 3, "gradex-summary: c0/scores.out: cannot read: Is a directory"},
+    {"run.json not JSON", [](const fs::path& d) { write_file(d / "c0/run.json", "{\n  \"adaptation_sweeps\": 3,\n"); },
+     {"c0"}, 4,
+     "gradex-summary: c0/run.json: line 3, column 1: not JSON (syntax error while parsing object key - unexpected end "
+     "of input; expected string literal)"},
+    {"run.json not an object", [](const fs::path& d) { write_file(d / "c0/run.json", "[\"adaptation_sweeps\", 3]\n"); },
+     {"c0"}, 4, "gradex-summary: c0/run.json: not a run record: the text is no JSON object"},
+    {"adaptation a fraction", [](const fs::path& d) { write_file(d / "c0/run.json", "{\"adaptation_sweeps\": 2.5}"); },
+     {"c0"}, 4, "gradex-summary: c0/run.json: \"adaptation_sweeps\" is not a whole number of sweeps or null"},
+    {"adaptation negative", [](const fs::path& d) { write_file(d / "c0/run.json", "{\"adaptation_sweeps\": -3}"); },
+     {"c0"}, 4, "gradex-summary: c0/run.json: \"adaptation_sweeps\" is not a whole number of sweeps or null"},
+    {"adaptation a text", [](const fs::path& d) { write_file(d / "c0/run.json", "{\"adaptation_sweeps\": \"30\"}"); },
+     {"c0"}, 4, "gradex-summary: c0/run.json: \"adaptation_sweeps\" is not a whole number of sweeps or null"},
+    // Every complete line is checked, also the last: only a line without its
+    // newline is cut short.
+    {"complete last line not a number",
+     [](const fs::path& d) { write_file(d / "c0/theta.out", read_file(d / "c0/theta.out") + "abc\n"); }, {"c0"}, 4,
+     "gradex-summary: c0/theta.out: line 41, column 1: \"abc\" is not a number"},
+    {"last gamma line of an incomplete sweep",
+     [](const fs::path& d) { write_file(d / "c0/gamma.out", read_file(d / "c0/gamma.out") + "0\t\n1\t\n"); }, {"c0"},
+     4, "gradex-summary: c0/gamma.out: line 122: 1 values, expected 2 as in the first sweep"},
+    {"longer chain's last line",
+     [](const fs::path& d) {
+         write_ratermode(d / "c1", Shape{.sweeps = 45}, 2);
+         replace_line(d / "c1/mode.out", 44, "1 1 1 x ");
+     },
+     {"c0", "c1"}, 4, "gradex-summary: c1/mode.out: line 45, column 4: \"x\" is not a number"},
+    {"gradex-mc without monitored examinees",
+     [](const fs::path& d) {
+         write_mixed(d / "m", 40, 3);
+         write_file(d / "m/theta.out", std::string(40, '\n'));
+     },
+     {"m"}, 4, "gradex-summary: m/theta.out: line 1: 0 values, expected 1 to 5 monitored proficiencies"},
+    // scores.out: whole counts in range, checked before they are converted.
+    {"scores sweeps 1e308",
+     [](const fs::path& d) { write_file(d / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 -1 1 1e308\n"); },
+     {"--scores", "s.out", "c0"}, 4,
+     "gradex-summary: c0/scores.out: line 3: the examinee and the sweeps must be whole numbers from 0 to 2147483647"},
+    {"scores sweeps inf",
+     [](const fs::path& d) { write_file(d / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 inf\n"); },
+     {"--scores", "s.out", "c0"}, 4,
+     "gradex-summary: c0/scores.out: line 2: the examinee and the sweeps must be whole numbers from 0 to 2147483647"},
+    {"scores examinee -1",
+     [](const fs::path& d) { write_file(d / "c0/scores.out", "examinee eap psd sweeps\n-1 1 0.5 10\n"); },
+     {"--scores", "s.out", "c0"}, 4,
+     "gradex-summary: c0/scores.out: line 2: the examinee and the sweeps must be whole numbers from 0 to 2147483647"},
+    {"scores with a complete bad last line",
+     [](const fs::path& d) { write_file(d / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 x 1 10\n"); },
+     {"--scores", "s.out", "c0"}, 4, "gradex-summary: c0/scores.out: line 3: column 2: \"x\" is not a number"},
+    {"scores counted for some examinees only",
+     [](const fs::path& d) { write_file(d / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 0 nan 0\n"); },
+     {"--scores", "s.out", "c0"}, 4,
+     "gradex-summary: c0/scores.out: line 3: 0 sweeps, but line 2 has 10: no sweep counted for some examinees only"},
 };
 
 TEST(SummaryRun, BadInputIsOneLineAndWritesNothing) {
@@ -309,6 +390,155 @@ TEST(SummaryRun, BadInputIsOneLineAndWritesNothing) {
         EXPECT_FALSE(fs::exists(tmp.path / "t.csv")) << c.name;
         EXPECT_FALSE(fs::exists(tmp.path / "d.csv")) << c.name;
     }
+}
+
+// No output may land on a file the summary reads, by its own path, another
+// path, a hard link or a symbolic link: the chain stays as it was.
+TEST(SummaryRun, OutputsNeverOverwriteAChainsFiles) {
+    struct Target {
+        const char* option;
+        const char* file;
+    };
+    const Target targets[] = {{"--csv", "theta.out"},
+                              {"--draws-csv", "run.json"},
+                              {"--scores", "scores.out"},
+                              {"--html", "mu_sig_rater.out"}};
+    for (const Target& t : targets)
+        for (const char* form : {"same", "dotted", "hard", "symbolic"}) {
+            ScratchDir tmp;
+            write_ratermode(tmp.path / "c0", Shape{}, 1);
+            write_file(tmp.path / "c0/run.json", "{\"adaptation_sweeps\": null}\n");
+            write_file(tmp.path / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n");
+            const fs::path input = tmp.path / "c0" / t.file;
+            const std::string before = read_file(input);
+            std::string name = std::string("c0/") + t.file;
+            if (std::string(form) == "dotted")
+                name = std::string("./c0/../c0/") + t.file;
+            if (std::string(form) == "hard") {
+                name = "linked";
+                fs::create_hard_link(input, tmp.path / name);
+            }
+            if (std::string(form) == "symbolic") {
+                name = "linked";
+                fs::create_symlink(fs::path("c0") / t.file, tmp.path / name);
+            }
+            const RunResult r = summary_run(tmp.path, {t.option, name, "c0"});
+            EXPECT_EQ(r.status, 2) << t.option << " " << form;
+            EXPECT_EQ(r.err, "gradex-summary: " + std::string(t.option) + " FILE: " + name +
+                                 " would overwrite the input c0/" + t.file + "\n")
+                << form;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(read_file(input), before) << t.option << " " << form;
+        }
+}
+
+// Files that never end (links to /dev/zero: endless lines of NULs) are
+// refused at their size bound, in a small part of a 1 GiB address space.
+TEST(SummaryRun, EndlessFilesAreRefusedAtTheirBound) {
+    struct Endless {
+        const char* file;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Endless cases[] = {
+        {"run.json", {"c0"}, "c0/run.json: larger than 16 MiB, which no run record of the estimators reaches"},
+        {"theta.out", {"c0"},
+         "c0/theta.out: line 1 is longer than 16 MiB, the longest line a draw file may have"},
+        {"scores.out", {"--scores", "s.out", "c0"},
+         "c0/scores.out: line 1: longer than 64 KiB, the longest line scores.out may have"},
+    };
+    for (const Endless& c : cases) {
+        ScratchDir tmp;
+        write_ratermode(tmp.path / "c0", Shape{}, 1);
+        fs::remove(tmp.path / "c0" / c.file);
+        fs::create_symlink("/dev/zero", tmp.path / "c0" / c.file);
+        std::string command = std::string("exec '") + GRADEX_SUMMARY_BIN + "'";
+        for (const std::string& a : c.args)
+            command += " " + a;
+#ifndef GRADEX_SANITIZED
+        command = "ulimit -v 1048576; " + command;
+#endif
+        const RunResult r = run_program(tmp.path, {"/bin/sh", "-c", command});
+        EXPECT_EQ(r.status, 4) << c.file;
+        EXPECT_EQ(r.err, std::string("gradex-summary: ") + c.message + "\n");
+        EXPECT_FALSE(fs::exists(tmp.path / "s.out"));
+    }
+#ifndef GRADEX_SANITIZED
+    EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
+#endif
+}
+
+// run.json is read as JSON: the word adaptation_sweeps elsewhere in it (in
+// the command line, in a nested object) is not the record's field.
+TEST(SummaryRun, OnlyTheRecordsOwnAdaptationCounts) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_file(tmp.path / "c0/run.json",
+               "{\"command_line\": [\"gradex\", \"adaptation_sweeps\", \"\\\"adaptation_sweeps\\\": 1x\"],\n"
+               " \"acceptance\": {\"adaptation_sweeps\": 35}, \"adaptation_sweeps\": null}\n");
+    RunResult r = summary_run(tmp.path, {"c0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("burn-in 20 sweeps (the default: the first half)"), std::string::npos) << r.out;
+    write_file(tmp.path / "c0/run.json", "{\"command_line\": [\"adaptation_sweeps\"], \"adaptation_sweeps\": 25}");
+    r = summary_run(tmp.path, {"c0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("burn-in 25 sweeps (the default: the recorded adaptation)"), std::string::npos) << r.out;
+}
+
+// gradex monitors examinees 419, 394, 285, 367 and 51: a run of 51 or fewer
+// writes empty theta.out lines, and is summarised without proficiencies.
+TEST(SummaryRun, SmallGradexRunsHaveNoMonitoredProficiencies) {
+    ScratchDir tmp;
+    const RunResult sim = run_program(tmp.path, {GRADEX_SIM_BIN, "rater", "--out", "set", "--examinees", "40",
+                                                 "--sweeps", "30"});
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    std::vector<std::string> command = split_on(split_lines(read_file(tmp.path / "set/command.txt"))[0], ' ');
+    command[0] = GRADEX_BIN;
+    command.insert(command.begin() + 1, {"--quiet", "--out", "chain"});
+    const RunResult run = run_program(tmp.path / "set", command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(tmp.path / "set/chain/theta.out"), std::string(30, '\n'));
+    const RunResult r = summary_run(tmp.path / "set", {"--csv", "t.csv", "--html", "r.html", "chain"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = csv_column(tmp.path / "set/t.csv", 0);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "gamma[0,0]");
+    for (const std::string& n : names)
+        EXPECT_NE(n.rfind("theta", 0), 0u) << n;
+    EXPECT_NE(read_file(tmp.path / "set/r.html").find("</html>"), std::string::npos);
+}
+
+// A chain stopped before its --scores burn-in writes scores.out with no
+// sweep counted, in the estimators' own format: read with a warning, left
+// out of the pool, the rest of the summary as usual.
+TEST(SummaryRun, AChainStoppedBeforeItsScoresBurnInIsLeftOutOfThePool) {
+    ScratchDir tmp;
+    write_ratermode(tmp.path / "c0", Shape{}, 1);
+    write_ratermode(tmp.path / "c1", Shape{}, 2);
+    hrm::OutFile out;
+    ASSERT_TRUE(hrm::open_out(out, (tmp.path / "c0/scores.out").string()));
+    hrm::write_scores(out, hrm::start_scores(2, 50));
+    ASSERT_TRUE(hrm::close_out(out));
+    EXPECT_EQ(read_file(tmp.path / "c0/scores.out"), "examinee eap psd sweeps\n0 0 nan 0\n1 0 nan 0\n");
+    write_file(tmp.path / "c1/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 -1 1 10\n");
+    const std::string warning = "warning: c0/scores.out: no sweep counted (the run stopped before its --scores "
+                                "burn-in); left out of the pooled scores\n";
+
+    RunResult r = summary_run(tmp.path, {"--html", "r.html", "c0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(tmp.path / "r.html").find("EAP"), std::string::npos);  // no examinees to show
+
+    r = summary_run(tmp.path, {"--scores", "s.out", "--html", "r2.html", "c0", "c1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(tmp.path / "s.out"), "examinee eap psd sweeps rhat\n0 1 0.5 10 nan\n1 -1 1 10 nan\n");
+    EXPECT_NE(read_file(tmp.path / "r2.html").find("EAP"), std::string::npos);
+
+    r = summary_run(tmp.path, {"--strict", "--scores", "s.out", "c0"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(tmp.path / "s.out"), "examinee eap psd sweeps\n0 nan nan 0\n1 nan nan 0\n");
+    EXPECT_EQ(split_lines(r.out).back(), "EAP reliability: nan");
 }
 
 TEST(SummaryRun, InterruptedAndShorterChainsAreCutWithAWarning) {
