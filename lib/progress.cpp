@@ -6,8 +6,6 @@
 
 namespace hrm {
 
-namespace {
-
 std::string duration_text(double seconds) {
     const long s = std::lround(seconds);
     char buf[48];
@@ -19,8 +17,6 @@ std::string duration_text(double seconds) {
         std::snprintf(buf, sizeof buf, "%lds", s);
     return buf;
 }
-
-}  // namespace
 
 Progress start_progress(int total, bool quiet) {
     if (quiet || ::isatty(STDERR_FILENO) == 0)

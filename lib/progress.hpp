@@ -33,6 +33,9 @@ void show_progress_at(Progress& p, int done, std::chrono::steady_clock::time_poi
 // Erases the line, so that later messages start on a clean line.
 void end_progress(Progress& p);
 
+// A time left as the line shows it: "21s", "1m58s", "2h05m".
+std::string duration_text(double seconds);
+
 // The text of the line: "sweep 120 of 5000, 41.3 sweeps/s, 1m58s left".
 std::string progress_text(int done, int total, double seconds);
 

@@ -9,6 +9,7 @@
 
 #include "metropolis.hpp"
 #include "pcm.hpp"
+#include "chain_stream.hpp"
 #include "random.hpp"
 
 namespace hrm {
@@ -20,7 +21,7 @@ void update_theta(int nitem, const Quest* items, double& theta, double mean, dou
     for (int i = 0; i < nitem; ++i)
         if (resp[i] != items[i].ncat)
             l_cur[i] = std::log(prob_calc(items[i], theta, resp[i]));
-    const double u = drand48();
+    const double u = draw_uniform();
     proficiency_move(nitem, items, theta, mean, var, resp, 1.5, z, u, l_cur.data(), l_new.data());
 }
 
