@@ -16,6 +16,7 @@
 #include "cli.hpp"
 #include "draw_file.hpp"
 #include "draws.hpp"
+#include "parallel_chains.hpp"
 
 using namespace hrm;
 
@@ -384,13 +385,20 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     if (request.dirs.empty())
         return fail_with(failure(kExitBadArgument, "no chain folder given"));
     const std::size_t nchain = request.dirs.size();
+    // Each chain's files scanned on its own thread; failures and warnings
+    // are taken in chain order.
     std::vector<ChainShape> shapes(nchain);
+    std::vector<Failure> scanned(nchain);
+    std::vector<std::vector<std::string>> scan_warnings(nchain);
+    for_each_chain(nchain, request.threads,
+                   [&](std::size_t c) { scanned[c] = shape_of(request.dirs[c], shapes[c], scan_warnings[c]); });
     for (std::size_t c = 0; c < nchain; ++c) {
-        Failure f = shape_of(request.dirs[c], shapes[c], result.warnings);
+        Failure f = scanned[c];
         if (f.status == 0 && c > 0)
             f = same_shape(request.dirs[c], shapes[c], request.dirs[0], shapes[0]);
         if (f.status != 0)
             return fail_with(f);
+        result.warnings.insert(result.warnings.end(), scan_warnings[c].begin(), scan_warnings[c].end());
     }
     // Chains of different lengths are cut to the shortest.
     std::size_t shortest = 0;

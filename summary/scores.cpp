@@ -1,5 +1,7 @@
 #include "scores.hpp"
 
+#include "parallel_chains.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -91,12 +93,17 @@ double sample_variance(const std::vector<double>& x) {
 
 }  // namespace
 
-ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains) {
+ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains, int threads) {
     chains.assign(dirs.size(), {});
-    for (std::size_t c = 0; c < dirs.size(); ++c) {
+    auto path_of = [&](std::size_t c) {
         const std::string& d = dirs[c];
-        const std::string path = (!d.empty() && d.back() == '/' ? d : d + "/") + "scores.out";
-        ReadResult r = read_one(path, chains[c]);
+        return (!d.empty() && d.back() == '/' ? d : d + "/") + "scores.out";
+    };
+    std::vector<ReadResult> read(dirs.size());
+    for_each_chain(dirs.size(), threads, [&](std::size_t c) { read[c] = read_one(path_of(c), chains[c]); });
+    for (std::size_t c = 0; c < dirs.size(); ++c) {
+        const std::string path = path_of(c);
+        ReadResult r = read[c];
         if (r.status != 0)
             return r;
         if (c > 0 && chains[c].examinee != chains[0].examinee) {

@@ -30,8 +30,9 @@ struct ScoreTable {
     double reliability = 0.0;  // var(eap) / (var(eap) + mean(psd^2)), var with divisor n - 1
 };
 
-// Reads DIR/scores.out of every chain; all must list the same examinees.
-ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains);
+// Reads DIR/scores.out of every chain, on up to `threads` threads; all must
+// list the same examinees.
+ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains, int threads = 1);
 
 // Pools the chains: eap the sweep-weighted mean, psd from the pooled within
 // and between sums of squares.
