@@ -1,7 +1,7 @@
 // A fit of --chains K: the chains of one command line side by side in one
 // process (fit_plan.hpp says which chains, where, on how many threads).
-// Every chain is set up in chain order before any runs (an input fault
-// ends the fit before any file exists), each drawing from its own stream
+// Every chain is set up before any runs (an input fault ends the fit
+// before any file exists), each drawing from its own stream
 // (chain_stream.hpp), so each writes the files of the chain run alone.
 // While they run, one progress line shows the fit; SIGINT or SIGTERM stops
 // every chain on a whole sweep, each ending its files as an interrupted run
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chain_stream.hpp"
+#include "data_warnings.hpp"
 #include "fit_output.hpp"
 #include "fit_plan.hpp"
 #include "fit_progress.hpp"
@@ -75,10 +76,30 @@ int run_fit(const char* program, const RunSize& size, int argc, char** argv) {
     write_run_summary(terminal, size);
     stop_on_write_failure(program, {&terminal});
     require_memory_for(size);
-    for (auto& c : chains) {  // every input check, each chain's first draws from its own stream
-        use_stream(&c->stream);
-        set_up_run(c->size, c->run);
+    // Every input check and each chain's first draws, from its own stream:
+    // the first chain on this thread, where a fault in the input ends the
+    // fit, then the others (the same input) at once, their warnings muted.
+    auto set_up = [&](Chain& c) {
+        use_stream(&c.stream);
+        set_up_run(c.size, c.run);
         use_stream(nullptr);
+    };
+    set_up(*chains.front());
+    {
+        std::atomic<std::size_t> next_set_up{1};
+        std::vector<std::thread> setters;
+        for (int t = 1; t < std::min(fit.at_once, fit.count); ++t)
+            setters.emplace_back([&] {
+                mute_warnings(true);
+                for (std::size_t i = next_set_up++; i < chains.size(); i = next_set_up++)
+                    set_up(*chains[i]);
+            });
+        mute_warnings(true);
+        for (std::size_t i = next_set_up++; i < chains.size(); i = next_set_up++)
+            set_up(*chains[i]);
+        mute_warnings(false);
+        for (std::thread& t : setters)
+            t.join();
     }
     make_output_folder(program, fit.folder);
     for (auto& c : chains) {

@@ -217,3 +217,16 @@ TEST(Chains, OneInterruptEndsEveryChainCleanly) {
         EXPECT_NE(summary.out.find("3 chains"), std::string::npos) << summary.out;
     }
 }
+
+// The chains read the same data: a warning about it is printed once.
+TEST(Chains, AWarningAboutTheDataIsPrintedOnce) {
+    ExampleRun r(kGradex);
+    const fs::path data = r.dir.path / "data.txt";
+    write_file(data, read_file(data) + "7 7\n");
+    const RunResult alone = r.run({"--out", "alone"}, 3);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_NE(alone.err.find("warning"), std::string::npos) << alone.err;
+    const RunResult fit = r.run({"--quiet", "--chains", "3", "--threads", "3", "--out", "fit"}, 3);
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_EQ(fit.err, alone.err);
+}
