@@ -23,13 +23,8 @@ std::string fit_progress_text(const std::vector<int>& done, int total, double se
 }
 
 void show_fit_progress(Progress& p, const std::vector<int>& done, std::chrono::steady_clock::time_point now) {
-    if (p.to == nullptr || std::chrono::duration<double>(now - p.last).count() < kProgressInterval)
-        return;
-    p.last = now;
-    const double seconds = std::chrono::duration<double>(now - p.start).count();
-    std::fprintf(p.to, "\r%s\033[K", fit_progress_text(done, p.total, seconds).c_str());
-    std::fflush(p.to);
-    p.drawn = true;
+    if (progress_due(p, now))
+        draw_progress(p, fit_progress_text(done, p.total, std::chrono::duration<double>(now - p.start).count()));
 }
 
 }  // namespace hrm

@@ -30,6 +30,11 @@ Progress start_progress_on(std::FILE* to, int total);
 // passed since the last redraw (now defaults to the present time).
 void show_progress(Progress& p, int done);
 void show_progress_at(Progress& p, int done, std::chrono::steady_clock::time_point now);
+// True, and the redraw noted, when p draws a line and a quarter second has
+// passed since its last redraw.
+bool progress_due(Progress& p, std::chrono::steady_clock::time_point now);
+// Replaces the line on p's terminal with text.
+void draw_progress(Progress& p, const std::string& text);
 // Erases the line, so that later messages start on a clean line.
 void end_progress(Progress& p);
 

@@ -16,7 +16,7 @@
 #include "cli.hpp"
 #include "draw_file.hpp"
 #include "draws.hpp"
-#include "parallel_chains.hpp"
+#include "parallel_for.hpp"
 
 using namespace hrm;
 
@@ -390,7 +390,7 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     std::vector<ChainShape> shapes(nchain);
     std::vector<Failure> scanned(nchain);
     std::vector<std::vector<std::string>> scan_warnings(nchain);
-    for_each_chain(nchain, request.threads,
+    for_each_index(nchain, request.threads,
                    [&](std::size_t c) { scanned[c] = shape_of(request.dirs[c], shapes[c], scan_warnings[c]); });
     for (std::size_t c = 0; c < nchain; ++c) {
         Failure f = scanned[c];
@@ -481,18 +481,9 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
             tasks.push_back(std::move(t));
         }
     const KeptSweeps keep{nsweep, burn, thin};
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < tasks.size(); i = next++)
-            tasks[i].status = parse_draw_file(tasks[i].path, tasks[i].columns, keep, tasks[i].message);
-    };
-    const int nthread = std::clamp(request.threads, 1, static_cast<int>(tasks.size()));
-    std::vector<std::thread> pool;
-    for (int i = 1; i < nthread; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    for_each_index(tasks.size(), request.threads, [&](std::size_t i) {
+        tasks[i].status = parse_draw_file(tasks[i].path, tasks[i].columns, keep, tasks[i].message);
+    });
     for (const Task& t : tasks)
         if (t.status != 0)
             return fail_with(failure(t.status, t.message));

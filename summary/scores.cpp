@@ -1,6 +1,6 @@
 #include "scores.hpp"
 
-#include "parallel_chains.hpp"
+#include "parallel_for.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -100,7 +100,7 @@ ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainSc
         return (!d.empty() && d.back() == '/' ? d : d + "/") + "scores.out";
     };
     std::vector<ReadResult> read(dirs.size());
-    for_each_chain(dirs.size(), threads, [&](std::size_t c) { read[c] = read_one(path_of(c), chains[c]); });
+    for_each_index(dirs.size(), threads, [&](std::size_t c) { read[c] = read_one(path_of(c), chains[c]); });
     for (std::size_t c = 0; c < dirs.size(); ++c) {
         const std::string path = path_of(c);
         ReadResult r = read[c];

@@ -1,6 +1,6 @@
-// Work on the chains of a summary, on up to `threads` threads: fn(c) for
-// every chain c in [0, n), each on its own slots, so that what is made of
-// the results does not depend on which thread read which chain.
+// Work on the chains (or files) of a summary, on up to `threads` threads:
+// fn(i) for every i in [0, n), each writing its own slots, so that what is
+// made of the results does not depend on which thread did which.
 #pragma once
 
 #include <algorithm>
@@ -12,11 +12,11 @@
 namespace summary {
 
 template <typename F>
-void for_each_chain(std::size_t n, int threads, const F& fn) {
+void for_each_index(std::size_t n, int threads, const F& fn) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t c = next++; c < n; c = next++)
-            fn(c);
+        for (std::size_t i = next++; i < n; i = next++)
+            fn(i);
     };
     const int extra = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(n, 1))) - 1;
     std::vector<std::thread> pool;
