@@ -118,6 +118,7 @@ int run_fit(const char* program, const RunSize& size, int argc, char** argv) {
     std::vector<std::atomic<int>> done(chains.size());
     std::atomic<int> next{0};
     std::mutex lock;
+    std::mutex ending;
     std::condition_variable ended;
     int finished = 0;
     auto runner = [&] {
@@ -132,8 +133,14 @@ int run_fit(const char* program, const RunSize& size, int argc, char** argv) {
                 if (!go)
                     break;  // SIGINT or SIGTERM: stop on a whole sweep
             }
-            write_run_end(*c.files, c.run.state, c.plan, c.monitor,
-                          run_record(program, static_cast<int>(c.argv.size()), c.argv.data(), c.plan, c.monitor, start));
+            {
+                // One chain's end at a time: the log's end line reads the
+                // clock through the C library's one static buffer.
+                std::lock_guard<std::mutex> hold(ending);
+                write_run_end(*c.files, c.run.state, c.plan, c.monitor,
+                              run_record(program, static_cast<int>(c.argv.size()), c.argv.data(), c.plan, c.monitor,
+                                         start));
+            }
             use_stream(nullptr);
             std::lock_guard<std::mutex> hold(lock);
             ++finished;

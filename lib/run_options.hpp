@@ -62,7 +62,7 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
      "start K*2^40 draws into the seed's stream, 0..255"},
     {"--out", "DIR", &RunOptions::out_dir, 0, 0, "write the run's files into DIR (made when missing)"},
     {"--chains", "K", &RunOptions::chains, 1, kMaxChain + 1,
-     "run K chains at once, from --chain on, in DIR/chainK (with --out)"},
+     "chains F..F+K-1 (--chain F) at once, in DIR/chainF.. (--out)"},
     {"--scores", "B", &RunOptions::scores_burnin, 0, 2147483646,
      "scores.out: each examinee's mean and sd after B burn-in sweeps"},
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
