@@ -5,11 +5,12 @@
 # Boost.Math and CLI11 serve gradex-summary: autocovariances by FFT, the
 # normal quantile, the options; chromium, headless, opens the run report
 # pages in the browser test; clang-14 with its runtime libraries builds the
-# fuzz targets of the readers, libFuzzer being part of clang); installs the
+# fuzz targets of the readers, libFuzzer being part of clang; nlohmann-json
+# writes and reads a fit's run.json); installs the
 # missing ones when run as root.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev python3 snakemake libfftw3-dev libboost-dev libcli11-dev chromium clang-14
-  libclang-rt-14-dev)
+  libclang-rt-14-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
