@@ -16,11 +16,6 @@ namespace hrm {
 inline constexpr int kSpinMicros = 20;
 template <typename Ready>
 bool spin_until(const Ready& ready);
-// Yields the processor for at most about kYieldMicros microseconds until
-// ready() holds; true when it did.
-inline constexpr int kYieldMicros = 1000;
-template <typename Ready>
-bool yield_until(const Ready& ready);
 
 // Sleeps until word no longer holds value, or a wake_word on it (a change
 // before the call returns at once; the caller looks again either way).
@@ -40,20 +35,8 @@ inline void spin_pause() {
 }  // namespace hrm
 
 #include <chrono>
-#include <thread>
 
 namespace hrm {
-
-template <typename Ready>
-bool yield_until(const Ready& ready) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::microseconds(kYieldMicros))
-            return ready();
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 template <typename Ready>
 bool spin_until(const Ready& ready) {

@@ -50,14 +50,10 @@ void wait_for_round(WorkerPool& pool, std::uint64_t seen, bool spin) {
 }
 
 // The caller: spins, then sleeps on the count of chunks done, until ready()
-// holds (every chunk done, or the next one of an in-order round). The
-// caller's thread is the sweep's own, which a sleep would put behind every
-// other runnable thread when it is woken: between the spin and the sleep it
-// yields the processor for a while (one thread, so at most one processor's
-// time).
+// holds (every chunk done, or the next one of an in-order round).
 template <typename Ready>
 void wait_for_chunks(WorkerPool& pool, const Ready& ready) {
-    if (spin_until(ready) || yield_until(ready))
+    if (spin_until(ready))
         return;
     for (;;) {
         pool.caller_asleep.store(true, std::memory_order_seq_cst);
