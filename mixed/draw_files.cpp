@@ -45,7 +45,7 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                        f.extras);
     // Standard output is none of gradex-mc's run files: a failed write of the
     // adaptation line ends the run here.
-    OutFile terminal = stream_out(stdout, "standard output");
+    OutFile terminal = stream_out(plan.terminal, "standard output");
     write_log_head(f.log, terminal, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
     stop_on_write_failure(kProgram, {&terminal});
     return f;

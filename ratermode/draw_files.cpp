@@ -51,7 +51,7 @@ void check_run_files(const RunSize&, const RunPlan& plan) {
 RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan& plan) {
     RunFiles f;
     f.start = start;
-    f.out = stream_out(stdout, "standard output");
+    f.out = stream_out(plan.terminal, "standard output");
     create_run_outputs(kProgram, plan,
                        {{&f.log, "log.out"},
                         {&f.theta, "theta.out"},

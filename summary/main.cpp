@@ -13,6 +13,7 @@
 
 #include "cli.hpp"
 #include "draws.hpp"
+#include "fit_folder.hpp"
 #include "output_files.hpp"
 #include "output_guard.hpp"
 #include "report_input.hpp"
@@ -46,7 +47,8 @@ const char* const kAbout =
     "sample sizes, Monte Carlo error of the mean) of one or more chains, computed as\n"
     "R's posterior package computes them (summarise_draws). Each DIR is one chain:\n"
     "the output folder of one gradex run (outputr) or gradex-mc run (linout), or the\n"
-    "folder given to its --out.\n"
+    "folder given to its --out; or a fit's folder (--chains K --out DIR), whose\n"
+    "chains are read from its run.json (or its chainN folders).\n"
     "\n"
     "Exit status: 0 done (also with warnings), 1 --strict and a warning was printed,\n"
     "2 bad option, 3 folder or file missing, 4 bad draw file, 5 output not\n"
@@ -124,7 +126,7 @@ Options parse_command_line(int argc, char** argv) {
         ->type_name("X,Y")
         ->allow_extra_args(false);
     app.add_flag("--strict", o.strict, "exit with status 1 when a warning is printed");
-    app.add_option("--threads", threads, "parameters measured at once (default: cores, at most 8)")
+    app.add_option("--threads", threads, "chains read, parameters measured at once (default: cores, <= 8)")
         ->type_name("N");
     if (argc < 2) {
         std::fputs(app.help().c_str(), stdout);
@@ -225,7 +227,10 @@ void check_outputs(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = parse_command_line(argc, argv);
+    Options options = parse_command_line(argc, argv);
+    const summary::ReadResult found = summary::expand_fit_folders(options.read.dirs);  // a fit's folder: its chains
+    if (found.status != 0)
+        fail(kProgram, found.status, found.message);
     check_outputs(options);
     summary::ChainSet chains;
     const summary::ReadResult read = summary::read_chain_set(options.read, chains);  // every check, nothing written
@@ -236,7 +241,7 @@ int main(int argc, char** argv) {
     std::vector<summary::ChainScores> score_chains;
     std::vector<std::string> warnings = read.warnings;
     if (!options.scores.empty() || (!options.html.empty() && summary::chains_have_scores(options.read.dirs))) {
-        const summary::ReadResult r = summary::read_scores(options.read.dirs, score_chains);
+        const summary::ReadResult r = summary::read_scores(options.read.dirs, score_chains, options.read.threads);
         if (r.status != 0)
             fail(kProgram, r.status, r.message);
         warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());

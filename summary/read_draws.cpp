@@ -14,6 +14,7 @@
 #include "draw_file.hpp"
 #include "draws.hpp"
 #include "memory_check.hpp"
+#include "parallel_for.hpp"
 #include "run_json.hpp"
 
 using namespace hrm;
@@ -358,13 +359,20 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     if (request.dirs.empty())
         return fail_with(failure(kExitBadArgument, "no chain folder given"));
     const std::size_t nchain = request.dirs.size();
+    // Each chain's files scanned on its own thread; failures and warnings
+    // are taken in chain order.
     std::vector<ChainShape> shapes(nchain);
+    std::vector<Failure> scanned(nchain);
+    std::vector<std::vector<std::string>> scan_warnings(nchain);
+    for_each_index(nchain, request.threads,
+                   [&](std::size_t c) { scanned[c] = shape_of(request.dirs[c], shapes[c], scan_warnings[c]); });
     for (std::size_t c = 0; c < nchain; ++c) {
-        Failure f = shape_of(request.dirs[c], shapes[c], result.warnings);
+        Failure f = scanned[c];
         if (f.status == 0 && c > 0)
             f = same_shape(request.dirs[c], shapes[c], request.dirs[0], shapes[0]);
         if (f.status != 0)
             return fail_with(f);
+        result.warnings.insert(result.warnings.end(), scan_warnings[c].begin(), scan_warnings[c].end());
     }
     // Chains of different lengths are cut to the shortest.
     std::size_t shortest = 0;
@@ -447,20 +455,10 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
             }
             tasks.push_back(std::move(t));
         }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < tasks.size(); i = next++) {
-            const KeptSweeps keep{tasks[i].lines, nsweep, burn, thin};
-            tasks[i].status = parse_draw_file(tasks[i].path, tasks[i].columns, keep, tasks[i].message);
-        }
-    };
-    const int nthread = std::clamp(request.threads, 1, static_cast<int>(tasks.size()));
-    std::vector<std::thread> pool;
-    for (int i = 1; i < nthread; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    for_each_index(tasks.size(), request.threads, [&](std::size_t i) {
+        const KeptSweeps keep{tasks[i].lines, nsweep, burn, thin};
+        tasks[i].status = parse_draw_file(tasks[i].path, tasks[i].columns, keep, tasks[i].message);
+    });
     for (const Task& t : tasks)
         if (t.status != 0)
             return fail_with(failure(t.status, t.message));

@@ -1,6 +1,7 @@
 #include "scores.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "cli.hpp"
 #include "line_reader.hpp"
 #include "memory_check.hpp"
+#include "parallel_for.hpp"
 #include "text_io.hpp"
 
 using namespace hrm;
@@ -52,7 +54,7 @@ bool parse_number(std::string_view tok, double& v) {
 
 bool whole_count(double v) { return v >= 0.0 && v <= kMostCount && v == std::floor(v); }
 
-ReadResult read_one(const std::string& path, ChainScores& s, double& held) {
+ReadResult read_one(const std::string& path, ChainScores& s, std::atomic<double>& held) {
     ReadResult r;
     long number = 0;
     auto bad = [&](const std::string& what) {
@@ -84,7 +86,10 @@ ReadResult read_one(const std::string& path, ChainScores& s, double& held) {
         }
         lines = c.lines;
     }
-    const double bytes = held + static_cast<double>(lines) * (2 * sizeof(long) + 2 * sizeof(double));
+    // The room of every chain's scores together (chains are read side by
+    // side, each adding its own).
+    const double own = static_cast<double>(lines) * (2 * sizeof(long) + 2 * sizeof(double));
+    const double bytes = held.fetch_add(own) + own;
     const std::string shortfall = memory_shortfall(bytes);
     if (!shortfall.empty()) {
         r.status = kExitBadArgument;
@@ -92,7 +97,6 @@ ReadResult read_one(const std::string& path, ChainScores& s, double& held) {
                     shortfall;
         return r;
     }
-    held = bytes;
     LineReader in;
     if (!open_reader(in, path, kMaxScoresLine))
         return cannot("cannot open", errno);
@@ -160,14 +164,19 @@ double sample_variance(const std::vector<double>& x) {
 
 }  // namespace
 
-ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains) {
+ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains, int threads) {
     chains.assign(dirs.size(), {});
     std::vector<std::string> warnings;
-    double held = 0.0;
-    for (std::size_t c = 0; c < dirs.size(); ++c) {
+    std::atomic<double> held{0.0};
+    auto path_of = [&](std::size_t c) {
         const std::string& d = dirs[c];
-        const std::string path = (!d.empty() && d.back() == '/' ? d : d + "/") + "scores.out";
-        ReadResult r = read_one(path, chains[c], held);
+        return (!d.empty() && d.back() == '/' ? d : d + "/") + "scores.out";
+    };
+    std::vector<ReadResult> read(dirs.size());
+    for_each_index(dirs.size(), threads, [&](std::size_t c) { read[c] = read_one(path_of(c), chains[c], held); });
+    for (std::size_t c = 0; c < dirs.size(); ++c) {
+        const std::string path = path_of(c);
+        ReadResult r = read[c];
         if (r.status != 0)
             return r;
         if (!chains[c].examinee.empty() && !chains[c].counted)

@@ -31,10 +31,10 @@ struct ScoreTable {
     double reliability = 0.0;  // var(eap) / (var(eap) + mean(psd^2)), var with divisor n - 1
 };
 
-// Reads DIR/scores.out of every chain; all must list the same examinees. A
-// chain that counted no sweep (every line "examinee 0 nan 0") is read with
-// a warning.
-ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains);
+// Reads DIR/scores.out of every chain, on up to `threads` threads; all must
+// list the same examinees. A chain that counted no sweep (every line
+// "examinee 0 nan 0") is read with a warning.
+ReadResult read_scores(const std::vector<std::string>& dirs, std::vector<ChainScores>& chains, int threads = 1);
 
 // True when a chain counted sweeps, so that there are scores to pool.
 bool any_counted(const std::vector<ChainScores>& chains);

@@ -31,14 +31,12 @@ head -n 4 outputr/log.out
 echo "..."
 tail -n 2 outputr/log.out
 echo
-echo "Four chains, each from its own place in the random stream, each in its own folder:"
-for k in 0 1 2 3; do
-  echo "\$ gradex --chain $k --out chain$k ${words[*]:1}"
-  "$root/build/ratermode/gradex" --chain "$k" --out "chain$k" --quiet "${words[@]:1}" > "chain$k.txt" &
-done
-wait
+echo "Four chains at once, each from its own place in the random stream, each in its own folder of fit:"
+echo "\$ gradex --chains 4 --out fit ${words[*]:1}"
+"$root/build/ratermode/gradex" --chains 4 --out fit --quiet "${words[@]:1}" > fit.txt
+ls fit
 echo
-echo "\$ gradex-summary chain0 chain1 chain2 chain3"
-"$root/build/summary/gradex-summary" chain0 chain1 chain2 chain3
+echo "\$ gradex-summary fit"
+"$root/build/summary/gradex-summary" fit
 echo
 echo "(1000 sweeps are far too few for this model, as the warnings say; docs/gradex-summary.md explains the columns.)"

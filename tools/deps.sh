@@ -3,9 +3,9 @@
 # (python3 runs the independent reference samplers; snakemake runs the
 # studies and multi-chain fits of workflow/, and the tiny study test; FFTW,
 # Boost.Math and CLI11 serve gradex-summary: autocovariances by FFT, the
-# normal quantile, the options; nlohmann-json3-dev parses the run.json
-# that gradex-summary reads; chromium, headless, opens the run report
-# pages in the browser test; clang-14 with its runtime libraries builds the
+# normal quantile, the options; nlohmann-json3-dev writes a fit's run.json
+# and parses the run.json files that gradex-summary reads; chromium,
+# headless, opens the run report pages in the browser test; clang-14 with its runtime libraries builds the
 # fuzz targets of the readers, libFuzzer being part of clang); installs the
 # missing ones when run as root.
 set -euo pipefail

@@ -4,16 +4,31 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "chain_stream.hpp"
+
 namespace hrm {
 
 namespace {
-// The one normal variate rnorm keeps for its next call.
-int normal_cached = 0;
+// The one normal variate rnorm keeps for its next call (a chain's stream
+// keeps its own).
+bool normal_cached = false;
 double normal_value = 0.0;
+
+struct NormalCache {
+    bool& cached;
+    double& value;
+};
+
+NormalCache normal_cache() {
+    ChainStream* s = current_stream();
+    if (s != nullptr)
+        return {s->normal_cached, s->normal_value};
+    return {normal_cached, normal_value};
+}
 }  // namespace
 
 double runif(double a, double b) {
-    const double u = drand48();
+    const double u = draw_uniform();
     return u * (b - a) + a;
 }
 
@@ -38,9 +53,10 @@ namespace {
 // variate for the next call.
 template <typename Uniform>
 double polar_normal(Uniform&& uniform) {
-    if (normal_cached) {
-        normal_cached = 0;
-        return normal_value;
+    const NormalCache cache = normal_cache();
+    if (cache.cached) {
+        cache.cached = false;
+        return cache.value;
     }
     double y1, y2, s;
     do {
@@ -51,14 +67,15 @@ double polar_normal(Uniform&& uniform) {
         s = y1 * y1 + y2 * y2;
     } while (s >= 1.0 || s == 0.0);
     const double f = std::sqrt(-2.0 * std::log(s) / s);
-    normal_value = y1 * f;
-    normal_cached = 1;
+    cache.value = y1 * f;
+    cache.cached = true;
     return y2 * f;
 }
 
-// The drand48 recurrence on a state taken from the C library: x <- a x + c
-// mod 2^48 with the default a and c, and the value x / 2^48, which is the
-// double drand48 builds from the same 48 bits (exactly).
+// The drand48 recurrence on a state taken from the C library (or from the
+// thread's chain stream): x <- a x + c mod 2^48 with the default a and c,
+// and the value x / 2^48, which is the double drand48 builds from the same
+// 48 bits (exactly).
 struct Stream48 {
     std::uint64_t x;
     double next() {
@@ -70,12 +87,18 @@ struct Stream48 {
 // seed48 hands back the state it replaces; the default multiplier and
 // addend are what seed48 restores, and what every run uses.
 Stream48 take_stream() {
+    if (const ChainStream* s = current_stream())
+        return {s->x};
     unsigned short zero[3] = {0, 0, 0};
     const unsigned short* old = seed48(zero);
     return {static_cast<std::uint64_t>(old[2]) << 32 | static_cast<std::uint64_t>(old[1]) << 16 | old[0]};
 }
 
 void give_stream(const Stream48& g) {
+    if (ChainStream* s = current_stream()) {
+        s->x = g.x;
+        return;
+    }
     unsigned short s[3] = {static_cast<unsigned short>(g.x & 0xFFFF), static_cast<unsigned short>((g.x >> 16) & 0xFFFF),
                            static_cast<unsigned short>((g.x >> 32) & 0xFFFF)};
     seed48(s);
@@ -84,7 +107,7 @@ void give_stream(const Stream48& g) {
 }  // namespace
 
 double rnorm() {
-    return polar_normal([] { return drand48(); });
+    return polar_normal([] { return draw_uniform(); });
 }
 
 void draw_in_turn(int n, int nuniform, double* u, double* z, double* a) {
@@ -99,18 +122,18 @@ void draw_in_turn(int n, int nuniform, double* u, double* z, double* a) {
     give_stream(g);
 }
 
-void rnorm_reset_cache() { normal_cached = 0; }
+void rnorm_reset_cache() { normal_cache().cached = false; }
 
 double rgamma(double a) {
     if (a == 1.0)
-        return -std::log(drand48());
+        return -std::log(draw_uniform());
     if (a < 1.0) {
         // Ahrens and Dieter's rejection method GS.
         const double e = 2.718281828459045;
         const double b = e / (a + e);
         for (;;) {
-            const double u1 = drand48();
-            const double u2 = drand48();
+            const double u1 = draw_uniform();
+            const double u2 = draw_uniform();
             if (u1 <= b) {
                 const double x = std::pow(u1 / b, 1.0 / a);
                 if (u2 <= std::exp(-x))
@@ -128,8 +151,8 @@ double rgamma(double a) {
     const double c3 = 2.0 / c1;
     const double c4 = 1.0 / std::sqrt(a);
     for (;;) {
-        const double u1 = drand48();
-        const double u2 = drand48();
+        const double u1 = draw_uniform();
+        const double u2 = draw_uniform();
         const double v = u2 + c4 * (1.0 - 1.86 * u1);
         if (std::fabs(v - 0.5) >= 0.5)
             continue;
@@ -143,7 +166,7 @@ void rdisc(int count, int start, int /*ncat*/, const double* cum, int* out) {
     if (count <= 0)
         return;
     out[0] = start;
-    const double u = drand48();
+    const double u = draw_uniform();
     int k = 0;
     while (u > cum[k])
         ++k;

@@ -1,6 +1,8 @@
 // Random variates over the C library's drand48. Each variate consumes a
 // fixed number of drand48 values (stated below), so the order of requests
-// fixes the whole stream of a run. Nothing here seeds the generator.
+// fixes the whole stream of a run. Nothing here seeds the generator. A
+// chain's thread of a fit draws the same values from its own stream
+// (chain_stream.hpp).
 #pragma once
 
 namespace hrm {

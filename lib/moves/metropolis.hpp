@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chain_stream.hpp"
+
 namespace hrm {
 
 // Accept exactly when u < exp(log_ratio): equality rejects, and a ratio that
@@ -19,7 +21,7 @@ inline bool accepts(double log_ratio, double u) {
 
 // Draws the one uniform of a Metropolis decision and applies the rule.
 inline bool metropolis_accept(double log_ratio) {
-    const double u = drand48();
+    const double u = draw_uniform();
     return accepts(log_ratio, u);
 }
 

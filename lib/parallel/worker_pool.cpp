@@ -2,56 +2,69 @@
 
 #include <algorithm>
 
+#include "pool_wait.hpp"
+
 namespace hrm {
 
 namespace {
-
-// A round is short (tens of microseconds on the benchmark sets), so a waiting
-// thread first spins (kPauses pauses, then yields) before it sleeps.
-constexpr int kSpins = 4000;
-constexpr int kPauses = 64;
 
 // Fewer indices than this to a chunk are not worth a claim; a few chunks a
 // thread let the others take over from one that is not running.
 constexpr int kMinChunk = 16;
 constexpr int kChunksPerThread = 4;
 
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 inline std::uint64_t unclaimed(std::uint64_t word) { return word & 0xFFFFFFFFu; }
 
-// Wakes every sleeper after a change the sleepers wait for was stored. Taking
-// the lock orders the change before any sleeper's last look at it.
-void wake_sleepers(WorkerPool& pool) {
-    if (pool.sleepers.load(std::memory_order_seq_cst) == 0)
-        return;
-    { std::lock_guard<std::mutex> hold(pool.sleep); }
-    pool.wake.notify_all();
+// Tells the workers of a change they wait for (a new claim word, stop),
+// after it was stored, waking one sleeper, or all of them. A worker counts
+// itself a sleeper before it last looks at the claim word, so one that is
+// not woken sees the change.
+void ring_bell(WorkerPool& pool, bool all) {
+    pool.bell.fetch_add(1, std::memory_order_seq_cst);
+    if (pool.sleepers.load(std::memory_order_seq_cst) > 0) {
+        if (all)
+            wake_word(pool.bell);
+        else
+            wake_one_on_word(pool.bell);
+    }
 }
 
-// Spins, then sleeps, until done() holds.
-template <typename Done>
-void wait_until(WorkerPool& pool, const Done& done) {
-    for (int i = 0; i < kSpins; ++i) {
-        if (done())
+// A worker: spins (when `spin`), then sleeps, until the claim word is no
+// longer seen or the pool stops.
+void wait_for_round(WorkerPool& pool, std::uint64_t seen, bool spin) {
+    auto changed = [&] {
+        return pool.claim.load(std::memory_order_seq_cst) != seen || pool.stop.load(std::memory_order_seq_cst);
+    };
+    if (spin ? spin_until(changed) : changed())
+        return;
+    for (;;) {
+        pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
+        const std::uint32_t bell = pool.bell.load(std::memory_order_seq_cst);
+        const bool go = changed();
+        if (!go)
+            sleep_on_word(pool.bell, bell);
+        pool.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+        if (go || changed())
             return;
-        // After a short spin, yield: on a machine with more runnable threads
-        // than processors, the thread being waited for may need this one's.
-        if (i < kPauses)
-            relax();
-        else
-            std::this_thread::yield();
     }
-    std::unique_lock<std::mutex> hold(pool.sleep);
-    pool.sleepers.fetch_add(1, std::memory_order_seq_cst);
-    pool.wake.wait(hold, done);
-    pool.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+// The caller: spins, then sleeps on the count of chunks done, until ready()
+// holds (every chunk done, or the next one of an in-order round).
+template <typename Ready>
+void wait_for_chunks(WorkerPool& pool, const Ready& ready) {
+    if (spin_until(ready))
+        return;
+    for (;;) {
+        pool.caller_asleep.store(true, std::memory_order_seq_cst);
+        const std::uint32_t done = pool.done.load(std::memory_order_seq_cst);
+        const bool go = ready();
+        if (!go)
+            sleep_on_word(pool.done, done);
+        pool.caller_asleep.store(false, std::memory_order_seq_cst);
+        if (go || ready())
+            return;
+    }
 }
 
 // Runs the chunk that the claim of `word` (the word before the decrement)
@@ -62,34 +75,45 @@ void run_claimed(WorkerPool& pool, std::uint64_t word) {
     pool.fn(pool.ctx, chunk_begin(pool.n, chunks, chunk), chunk_begin(pool.n, chunks, chunk + 1));
     pool.finished[chunk].store(static_cast<std::uint32_t>(word >> 32), std::memory_order_release);
     // After this count the round may end and the job change: nothing of
-    // it is read from here on.
-    if (pool.done.fetch_add(1, std::memory_order_seq_cst) + 1 == chunks)
-        wake_sleepers(pool);
+    // it is read from here on. A caller asleep waits for this count (the
+    // last chunk, or the next one in order).
+    pool.done.fetch_add(1, std::memory_order_seq_cst);
+    if (pool.caller_asleep.load(std::memory_order_seq_cst))
+        wake_word(pool.done);
 }
 
 // Claims and runs chunks of the current round until none is left. A claim is
 // a decrement of the unclaimed count in the word this thread last read, so
 // it fails when the round has moved on; the job's fields are read only after
 // a claim, while its round cannot end.
-void run_chunks(WorkerPool& pool, std::uint64_t word) {
+// Returns the number of chunks this thread ran. Its first claim wakes one
+// more worker while chunks are left, so a round wakes workers one by one
+// only as long as there is work for them.
+int run_chunks(WorkerPool& pool, std::uint64_t word) {
+    int ran = 0;
     while (unclaimed(word) != 0) {
         if (!pool.claim.compare_exchange_weak(word, word - 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
+        if (ran++ == 0 && unclaimed(word) > 1)
+            ring_bell(pool, false);
         run_claimed(pool, word);
         word = pool.claim.load(std::memory_order_acquire);
     }
+    return ran;
 }
 
 void worker_loop(WorkerPool* pool) {
     std::uint64_t seen = pool->claim.load(std::memory_order_acquire);
+    // A worker that found nothing left to claim in a round is not needed
+    // (more threads than the rounds keep busy, or than free cores): it
+    // sleeps at once until it is woken.
+    bool spin = true;
     for (;;) {
-        wait_until(*pool, [&] {
-            return pool->claim.load(std::memory_order_seq_cst) != seen || pool->stop.load(std::memory_order_seq_cst);
-        });
+        wait_for_round(*pool, seen, spin);
         if (pool->stop.load(std::memory_order_acquire))
             return;
         const std::uint64_t now = pool->claim.load(std::memory_order_acquire);
-        run_chunks(*pool, now);
+        spin = run_chunks(*pool, now) > 0;
         // The word with nothing left to claim; a round begun meanwhile is
         // seen as a change (the stopping word may be taken for this one, so
         // the wait looks at stop as well).
@@ -122,8 +146,7 @@ WorkerPool::~WorkerPool() {
         return;
     stop.store(true, std::memory_order_seq_cst);
     claim.fetch_add(std::uint64_t{1} << 32, std::memory_order_seq_cst);
-    { std::lock_guard<std::mutex> hold(sleep); }
-    wake.notify_all();
+    ring_bell(*this, true);
     for (std::thread& t : workers)
         t.join();
 }
@@ -146,12 +169,12 @@ std::uint64_t begin_round(WorkerPool& pool, int n, int chunks, void (*fn)(const 
         round = 1;
     const std::uint64_t word = round << 32 | static_cast<std::uint64_t>(chunks);
     pool.claim.store(word, std::memory_order_seq_cst);
-    wake_sleepers(pool);
+    ring_bell(pool, false);
     return word;
 }
 
 void end_round(WorkerPool& pool, int chunks) {
-    wait_until(pool, [&] { return pool.done.load(std::memory_order_seq_cst) == chunks; });
+    wait_for_chunks(pool, [&] { return pool.done.load(std::memory_order_seq_cst) == static_cast<std::uint32_t>(chunks); });
 }
 
 }  // namespace
@@ -180,12 +203,11 @@ void run_blocks_in_order(WorkerPool& pool, int n, void (*fn)(const void*, int, i
     const std::uint64_t word = begin_round(pool, n, chunks, fn, ctx);
     const std::uint32_t round = static_cast<std::uint32_t>(word >> 32);
     int next = 0;  // the next chunk for after
-    int idle = 0;
+    auto next_done = [&] { return pool.finished[next].load(std::memory_order_acquire) == round; };
     while (next < chunks) {
-        if (pool.finished[next].load(std::memory_order_acquire) == round) {
+        if (next_done()) {
             after(actx, chunk_begin(n, chunks, next), chunk_begin(n, chunks, next + 1));
             ++next;
-            idle = 0;
             continue;
         }
         std::uint64_t now = pool.claim.load(std::memory_order_acquire);
@@ -195,14 +217,7 @@ void run_blocks_in_order(WorkerPool& pool, int n, void (*fn)(const void*, int, i
             continue;
         }
         // Every chunk is claimed and the next is still running elsewhere.
-        if (++idle < kSpins) {
-            if (idle < kPauses)
-                relax();
-            else
-                std::this_thread::yield();
-            continue;
-        }
-        end_round(pool, chunks);  // then every chunk is finished
+        wait_for_chunks(pool, next_done);
     }
     end_round(pool, chunks);
 }

@@ -9,10 +9,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,17 +27,17 @@ struct WorkerPool {
     int chunks = 0;
     // Round number in the high 32 bits, chunks not yet claimed in the low.
     std::atomic<std::uint64_t> claim{0};
-    std::atomic<int> done{0};  // chunks of this round finished
+    std::atomic<std::uint32_t> done{0};  // chunks of this round finished
     // Per chunk, the last round in which it was finished (threads x the
     // chunks a thread may get).
     std::unique_ptr<std::atomic<std::uint32_t>[]> finished;
     std::atomic<bool> stop{false};
-    // Where a thread that has spun long enough sleeps: workers until the
-    // claim word changes, the caller until every chunk is done. The counts
-    // tell the other side whether anyone needs waking.
-    std::mutex sleep;
-    std::condition_variable wake;
+    // A thread that has spun long enough sleeps (pool_wait.hpp): workers on
+    // bell, rung when a round opens or the pool stops; the caller on done.
+    // sleepers and caller_asleep tell the other side whether to wake them.
+    std::atomic<std::uint32_t> bell{0};
     std::atomic<int> sleepers{0};
+    std::atomic<bool> caller_asleep{false};
 
     WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;

@@ -22,7 +22,15 @@ long count_words(std::FILE* f) {
 
 }  // namespace
 
+namespace {
+thread_local bool muted = false;
+}  // namespace
+
+void mute_warnings(bool mute) { muted = mute; }
+
 void warn(const char* program, const std::string& message) {
+    if (muted)
+        return;
     std::fflush(stdout);
     std::fprintf(stderr, "%s: warning: %s\n", program, message.c_str());
 }

@@ -11,6 +11,9 @@ namespace hrm {
 
 // "program: warning: message" on standard error.
 void warn(const char* program, const std::string& message);
+// While muted, the calling thread's warnings are dropped: the chains of a
+// fit read the same data, and one chain says what is wrong with it.
+void mute_warnings(bool mute);
 
 // How many whitespace-separated values the file at path holds (-1 when it
 // cannot be read). For messages only: it reads the whole file again.

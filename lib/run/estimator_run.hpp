@@ -13,12 +13,14 @@
 //   void write_run_end(RunFiles&, const State&, const RunPlan&, RunMonitor&, RunRecord);
 // Between sweeps the run counts every examinee's score (--scores), redraws
 // the progress line and, after SIGINT or SIGTERM, stops on the whole sweep
-// with status 130 or 143.
+// with status 130 or 143. --chains K runs a fit of K such runs instead
+// (fit_run.hpp).
 #pragma once
 
 #include <ctime>
 
 #include "cli.hpp"
+#include "fit_run.hpp"
 #include "interrupt.hpp"
 #include "output_files.hpp"
 #include "run_control.hpp"
@@ -48,6 +50,8 @@ int run_estimator(const char* program, RunSize (*parse_command_line)(int, char**
     ensure_std_streams_open();                            // a closed descriptor 0-2 must not become an output file
     const RunSize size = parse_command_line(argc, argv);  // usage and status 99, options and counts refused
     catch_interrupts();  // from here a signal stops the run cleanly, even before the outputs exist
+    if (size.options.chains)
+        return run_fit<Run>(program, size, argc, argv);  // --chains K: K chains side by side
     const RunPlan plan = estimator_plan(size.options, Run::kVariant);  // folder, seed and chain, extra files
     check_run_files(size, plan);                          // every output creatable, before the summary
     const std::time_t start = std::time(nullptr);

@@ -6,8 +6,6 @@
 
 namespace hrm {
 
-namespace {
-
 std::string duration_text(double seconds) {
     const long s = std::lround(seconds);
     char buf[48];
@@ -19,8 +17,6 @@ std::string duration_text(double seconds) {
         std::snprintf(buf, sizeof buf, "%lds", s);
     return buf;
 }
-
-}  // namespace
 
 Progress start_progress(int total, bool quiet) {
     if (quiet || ::isatty(STDERR_FILENO) == 0)
@@ -49,16 +45,24 @@ std::string progress_text(int done, int total, double seconds) {
 
 void show_progress(Progress& p, int done) { show_progress_at(p, done, std::chrono::steady_clock::now()); }
 
-void show_progress_at(Progress& p, int done, std::chrono::steady_clock::time_point now) {
+bool progress_due(Progress& p, std::chrono::steady_clock::time_point now) {
     if (p.to == nullptr || std::chrono::duration<double>(now - p.last).count() < kProgressInterval)
-        return;
+        return false;
     p.last = now;
-    const double seconds = std::chrono::duration<double>(now - p.start).count();
+    return true;
+}
+
+void draw_progress(Progress& p, const std::string& text) {
     // "\r" back to the line's start, the text, "\033[K" erases what a longer
     // earlier line left to the right.
-    std::fprintf(p.to, "\r%s\033[K", progress_text(done, p.total, seconds).c_str());
+    std::fprintf(p.to, "\r%s\033[K", text.c_str());
     std::fflush(p.to);
     p.drawn = true;
+}
+
+void show_progress_at(Progress& p, int done, std::chrono::steady_clock::time_point now) {
+    if (progress_due(p, now))
+        draw_progress(p, progress_text(done, p.total, std::chrono::duration<double>(now - p.start).count()));
 }
 
 void end_progress(Progress& p) {

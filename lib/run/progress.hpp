@@ -30,8 +30,16 @@ Progress start_progress_on(std::FILE* to, int total);
 // passed since the last redraw (now defaults to the present time).
 void show_progress(Progress& p, int done);
 void show_progress_at(Progress& p, int done, std::chrono::steady_clock::time_point now);
+// True, and the redraw noted, when p draws a line and a quarter second has
+// passed since its last redraw.
+bool progress_due(Progress& p, std::chrono::steady_clock::time_point now);
+// Replaces the line on p's terminal with text.
+void draw_progress(Progress& p, const std::string& text);
 // Erases the line, so that later messages start on a clean line.
 void end_progress(Progress& p);
+
+// A time left as the line shows it: "21s", "1m58s", "2h05m".
+std::string duration_text(double seconds);
 
 // The text of the line: "sweep 120 of 5000, 41.3 sweeps/s, 1m58s left".
 std::string progress_text(int done, int total, double seconds);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <optional>
@@ -34,6 +35,7 @@ struct RunPlan {
     bool fast = false;    // the fast-mixing sweep (--adapt or --scales), which writes scales.out
     int adapt_sweeps = 0;                    // --adapt W (0 without)
     std::optional<std::string> scales_file;  // --scales FILE
+    std::FILE* terminal = stdout;            // what the run prints besides its files (a fit's chain: kept)
 };
 
 RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultSeed default_seed);

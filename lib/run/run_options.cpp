@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "fit_plan.hpp"
 #include "output_folder.hpp"
 
 namespace hrm {
@@ -90,6 +91,8 @@ void check_run_options(const char* program, const RunOptions& options, int nsim)
                             std::to_string(nsim) + "), so no sweep would be kept");
     if (options.out_dir)
         check_output_folder(program, *options.out_dir);
+    if (options.chains)
+        check_fit_options(program, options);
 }
 
 std::string options_help(std::span<const OptionSpec> table) {

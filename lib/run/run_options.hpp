@@ -21,6 +21,7 @@ inline constexpr int kMaxThreads = 256;
 struct RunOptions {
     std::optional<std::int64_t> seed;    // --seed N: the generator's 48-bit start state
     std::optional<int> chain;            // --chain K: start K * 2^40 draws into the seed's stream
+    std::optional<int> chains;           // --chains K: chains --chain .. + K - 1 of one fit, side by side
     std::optional<std::string> out_dir;  // --out DIR: folder of the run's files
     std::optional<int> scores_burnin;    // --scores B: every examinee's score after B sweeps
     bool quiet = false;                  // --quiet: no progress line
@@ -60,6 +61,8 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--chain", "K", &RunOptions::chain, 0, kMaxChain,
      "start K*2^40 draws into the seed's stream, 0..255"},
     {"--out", "DIR", &RunOptions::out_dir, 0, 0, "write the run's files into DIR (made when missing)"},
+    {"--chains", "K", &RunOptions::chains, 1, kMaxChain + 1,
+     "chains F..F+K-1 (--chain F) at once, in DIR/chainF.. (--out)"},
     {"--scores", "B", &RunOptions::scores_burnin, 0, 2147483646,
      "scores.out: each examinee's mean and sd after B burn-in sweeps"},
     {"--quiet", nullptr, &RunOptions::quiet, 0, 0, "no progress line on a terminal"},
@@ -84,7 +87,8 @@ ParsedOptions parse_options(const char* program, int argc, char** argv, std::spa
 
 // The checks that need the positional arguments too, before any file is
 // created or emptied (status 2): --scores B below nsim; --out DIR naming a
-// folder or nothing yet, in a folder that exists.
+// folder or nothing yet, in a folder that exists; --chains K with --out and
+// its last chain at most 255.
 void check_run_options(const char* program, const RunOptions& options, int nsim);
 
 // The table as --help lines, one an option, with --help and --version last

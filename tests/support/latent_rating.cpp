@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "chain_stream.hpp"
 #include "examinee_phase.hpp"
 #include "scoring_tables.hpp"
 
@@ -31,7 +32,7 @@ void latent_cumulative(const Quest& item, double theta, const Mat<double>* kerne
 int draw_lat_resp(const Quest& item, double theta, const Mat<double>* kernels, const int* ratings, int nratings,
                   LatentWork& work) {
     latent_cumulative(item, theta, kernels, ratings, nratings, work);
-    return first_reaching(work.cum.data(), drand48());
+    return first_reaching(work.cum.data(), draw_uniform());
 }
 
 }  // namespace hrm

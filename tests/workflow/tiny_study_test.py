@@ -174,6 +174,8 @@ class Fit(unittest.TestCase):
              f"build={BUILD}", f"fit={{data: {data}, chains: 2, sweeps: 200, burn: 100, out: {out}}}"],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.assertEqual(run.returncode, 0, run.stdout)
+        with open(os.path.join(out, "run.json")) as f:  # one process ran both chains
+            self.assertEqual(json.load(f)["chain_folders"], ["chain0", "chain1"])
         for k in (0, 1):
             with open(os.path.join(out, f"chain{k}", "run.json")) as f:
                 self.assertEqual(json.load(f)["chain"], k)

@@ -38,9 +38,11 @@ std::uint64_t state_from_words(const unsigned short s[3]);
 void words_from_state(std::uint64_t x, unsigned short s[3]);
 
 // Sets drand48's state to x (through seed48, which also restores the
-// standard multiplier and increment).
+// standard multiplier and increment), or the state of the thread's chain
+// stream when it draws from one.
 void set_drand48_state(std::uint64_t x);
-// drand48's present state, read through seed48 and put back unchanged.
+// drand48's present state, read through seed48 and put back unchanged (or
+// the thread's chain stream's).
 std::uint64_t drand48_state();
 
 }  // namespace hrm

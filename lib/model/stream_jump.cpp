@@ -1,5 +1,7 @@
 #include "stream_jump.hpp"
 
+#include "chain_stream.hpp"
+
 #include <cstdlib>
 
 namespace hrm {
@@ -45,12 +47,18 @@ void words_from_state(std::uint64_t x, unsigned short s[3]) {
 }
 
 void set_drand48_state(std::uint64_t x) {
+    if (ChainStream* c = current_stream()) {
+        c->x = x;
+        return;
+    }
     unsigned short s[3];
     words_from_state(x, s);
     seed48(s);
 }
 
 std::uint64_t drand48_state() {
+    if (const ChainStream* c = current_stream())
+        return c->x;
     unsigned short probe[3] = {0, 0, 0};
     const unsigned short* old = seed48(probe);  // the state before this call
     unsigned short keep[3] = {old[0], old[1], old[2]};
