@@ -90,6 +90,8 @@ void check_run_options(const char* program, const RunOptions& options, int nsim)
                             std::to_string(nsim) + "), so no sweep would be kept");
     if (options.out_dir)
         check_output_folder(program, *options.out_dir);
+    if (options.items_file && !options.table_file)
+        refuse(program, "--items FILE describes the items of a table: give the ratings with --table FILE");
 }
 
 std::string options_help(std::span<const OptionSpec> table) {

@@ -28,6 +28,8 @@ struct RunOptions {
     std::optional<int> threads;          // --threads N: threads of the examinee-by-examinee work
     std::optional<int> adapt_sweeps;     // --adapt W: the first W sweeps tune the proposal scales
     std::optional<std::string> scales_file;  // --scales FILE: start from these proposal scales
+    std::optional<std::string> table_file;   // --table FILE: the ratings as a table with names
+    std::optional<std::string> items_file;   // --items FILE: the table's items and their categories
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -69,6 +71,8 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--adapt", "W", &RunOptions::adapt_sweeps, 0, 2147483646,
      "fast-mixing mode; sweeps before W tune the proposal scales"},
     {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
+    {"--table", "FILE", &RunOptions::table_file, 0, 0, "the ratings as a CSV/TSV table with names (then only NSIM follows)"},
+    {"--items", "FILE", &RunOptions::items_file, 0, 0, "with --table: items' categories (item,categories[,lowest])"},
 };
 
 struct ParsedOptions {

@@ -2,9 +2,11 @@
 // options.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "rating_table.hpp"
 #include "run_options.hpp"
 
 namespace ratermode {
@@ -20,12 +22,14 @@ struct RunSize {
     int nsim = 0;             // sweeps
     int maxncat = 0;          // largest category count; every rating kernel is maxncat x maxncat
     hrm::RunOptions options;  // the leading options
+    std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give the sizes
 };
 
 // The name every message of the program starts with.
 inline constexpr const char* kProgram = "gradex";
 
-// Reads the command line. Prints the usage line and exits with status 99
+// Reads the command line (with --table FILE, the table too, whose names and
+// rows give the sizes). Prints the usage line and exits with status 99
 // when it is too short; handles --help and --version; refuses options and
 // counts out of range with a one-line message before anything reaches
 // standard output.

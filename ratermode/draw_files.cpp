@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "draw_lines.hpp"
+#include "labels_json.hpp"
 #include "log_head.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
@@ -42,6 +43,9 @@ void write_run_summary(OutFile& out, const RunSize& size) {
         put_line(out, "0-", n - 1);
     }
     put_line(out, size.nsim, " Simulations");
+    if (size.table)
+        for (const std::string& line : coding_lines(*size.table))
+            put_line(out, line);
 }
 
 void check_run_files(const RunSize&, const RunPlan& plan) {
@@ -60,6 +64,8 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.mu_sig_rater, "mu_sig_rater.out"},
                         {&f.mode, "mode.out"}},
                        f.extras);
+    if (size.table)
+        write_labels(kProgram, plan.folder, *size.table);
     write_log_head(f.log, f.out, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
     return f;
 }

@@ -30,9 +30,63 @@ std::string length_note(const std::string& path, long total) {
     return "; the file holds " + std::to_string(held) + " values, the counts need " + std::to_string(total);
 }
 
+// The warnings every form of the data shares, and the layouts the moves
+// read, from the examinees' records and the pairs' modes.
+void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
+    const int nq = size.nquest;
+    const int nr = size.nrater;
+    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
+    for (const Resp& e : data.resp)
+        for (int q = 0; q < nq; ++q)
+            for (int k = 0; k < nr; ++k)
+                if (e.ratings.elem[q * nr + k] < size.ncat[q])
+                    highest[q] = std::max(highest[q], e.ratings.elem[q * nr + k]);
+    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
+    std::vector<bool> mode_given(static_cast<std::size_t>(size.nmode) + 1, false);
+    for (const int m : data.mode_by_item)
+        mode_given[static_cast<std::size_t>(m)] = true;
+    for (int m = 1; m <= size.nmode; ++m)
+        if (!mode_given[static_cast<std::size_t>(m)])
+            warn(kProgram, size.filename + ": mode " + std::to_string(m) + " is given to no (item, rater) pair: " +
+                               "its shift and spread are drawn from their prior alone (is NMODE " +
+                               std::to_string(size.nmode) + " right?)");
+
+    // Every examinee lists every rater, so each rater's score matrix has a
+    // row per examinee.
+    data.rater_ratings.resize(static_cast<std::size_t>(nr));
+    for (int k = 0; k < nr; ++k)
+        data.rater_ratings[k].Mat2(storage, size.nresp, nq);
+    for (int r = 0; r < size.nresp; ++r)
+        for (int q = 0; q < nq; ++q)
+            for (int k = 0; k < nr; ++k)
+                data.rater_ratings[k].elem[r * nq + q] = data.resp[r].ratings.elem[q * nr + k];
+    for (int k = 0; k < nr; ++k)
+        data.rated_rows.push_back(make_rated_rows(data.rater_ratings[k], size.ncat.data()));
+}
+
+// The table's ratings in the records the data file gives: the checks of
+// the file's values were made as the table was read.
+RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
+    const RatingTable& t = *size.table;
+    const std::vector<int> scores = dense_scores(t);
+    const std::size_t cell = static_cast<std::size_t>(size.nquest) * size.nrater;
+    RaterData data;
+    for (int r = 0; r < size.nresp; ++r) {
+        Resp e;
+        e.ratings.Mat2(storage, size.nquest, size.nrater);
+        std::copy_n(scores.begin() + static_cast<std::ptrdiff_t>(r * cell), cell, e.ratings.elem);
+        data.resp.push_back(e);
+    }
+    data.mode_by_item = pair_modes(t);
+    finish_rater_data(size, data, storage);
+    return data;
+}
+
 }  // namespace
 
 RaterData load_rater_data(const RunSize& size, Storage& storage) {
+    if (size.table)
+        return rater_data_from_table(size, storage);
     TokenFile in;
     open_or_fail(kProgram, in, size.filename);
     const int nq = size.nquest;
@@ -65,13 +119,6 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
         std::copy(row.begin(), row.end(), e.ratings.elem);
         data.resp.push_back(e);
     }
-    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
-    for (const Resp& e : data.resp)
-        for (int q = 0; q < nq; ++q)
-            for (int k = 0; k < nr; ++k)
-                if (e.ratings.elem[q * nr + k] < size.ncat[q])
-                    highest[q] = std::max(highest[q], e.ratings.elem[q * nr + k]);
-
     // The mode of a pair is its first nonzero code in examinee order; later
     // codes of the pair are checked for range only.
     data.mode_by_item.assign(static_cast<std::size_t>(nq) * nr, 0);
@@ -110,27 +157,7 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
 
     // Read without error, but probably not what was meant.
     warn_values_left(kProgram, size.filename, total, extra);
-    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
-    std::vector<bool> mode_given(static_cast<std::size_t>(size.nmode) + 1, false);
-    for (const int m : data.mode_by_item)
-        mode_given[static_cast<std::size_t>(m)] = true;
-    for (int m = 1; m <= size.nmode; ++m)
-        if (!mode_given[static_cast<std::size_t>(m)])
-            warn(kProgram, size.filename + ": mode " + std::to_string(m) + " is given to no (item, rater) pair: " +
-                               "its shift and spread are drawn from their prior alone (is NMODE " +
-                               std::to_string(size.nmode) + " right?)");
-
-    // Every examinee lists every rater, so each rater's score matrix has a
-    // row per examinee.
-    data.rater_ratings.resize(static_cast<std::size_t>(nr));
-    for (int k = 0; k < nr; ++k)
-        data.rater_ratings[k].Mat2(storage, size.nresp, nq);
-    for (int r = 0; r < size.nresp; ++r)
-        for (int q = 0; q < nq; ++q)
-            for (int k = 0; k < nr; ++k)
-                data.rater_ratings[k].elem[r * nq + q] = data.resp[r].ratings.elem[q * nr + k];
-    for (int k = 0; k < nr; ++k)
-        data.rated_rows.push_back(make_rated_rows(data.rater_ratings[k], size.ncat.data()));
+    finish_rater_data(size, data, storage);
     return data;
 }
 

@@ -1,0 +1,305 @@
+#include "rating_table.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+#include "cli.hpp"
+#include "data_warnings.hpp"
+#include "delimited_text.hpp"
+#include "printable.hpp"
+
+namespace hrm {
+
+int NameIndex::number_of(const std::string& name) {
+    const auto [it, added] = index.try_emplace(name, static_cast<int>(names.size()));
+    if (added)
+        names.push_back(name);
+    return it->second;
+}
+
+namespace {
+
+bool not_given(const std::string& field) { return field.empty() || field == "NA"; }
+
+// A whole number: an optional sign, digits, and optionally a point followed
+// by zeros only (pandas writes the whole numbers of a column that has
+// missing values as 3.0), within +-1e9.
+bool whole_number(const std::string& s, int& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
+    const std::size_t digits_from = i;
+    long long v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        v = v * 10 + (s[i] - '0');
+        if (v > 1000000000)
+            return false;
+        ++i;
+    }
+    if (i == digits_from)
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] == '0')
+            ++i;
+    }
+    if (i != s.size())
+        return false;
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+std::string quoted(const std::string& name) {
+    std::string q(1, '"');
+    q.append(printable(name));
+    q.push_back('"');
+    return q;
+}
+
+// The columns a table must have and may have, and where the header puts them.
+struct ColumnPlace {
+    const char* name;
+    bool required;
+    std::size_t at = static_cast<std::size_t>(-1);
+    bool present() const { return at != static_cast<std::size_t>(-1); }
+};
+
+void place_columns(const char* program, const DelimitedText& in, std::vector<ColumnPlace>& columns) {
+    std::string list;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        list += std::string(c == 0 ? "" : c + 1 == columns.size() ? " and " : ", ") + columns[c].name +
+                (columns[c].required ? "" : " (optional)");
+    for (std::size_t i = 0; i < in.header.size(); ++i) {
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const ColumnPlace& c) { return in.header[i] == c.name; });
+        if (it == columns.end()) {
+            std::string hint;
+            if (i == 0 && in.header[i].empty())
+                hint = "; R's write.csv writes row names here unless row.names = FALSE";
+            fail_at(program, in, 1, i, "unknown column (the table's columns are " + list + hint + ")");
+        }
+        it->at = i;
+    }
+    for (const ColumnPlace& c : columns)
+        if (c.required && !c.present())
+            fail(program, kExitInputData,
+                 printable(in.path) + ": line 1, column " + c.name + ": missing from the header (the table's columns are " +
+                     list + ")");
+}
+
+// The item table: item, categories and optionally lowest.
+std::unordered_map<std::string, std::pair<ItemCoding, long>> read_item_table(const char* program,
+                                                                              const std::string& path) {
+    DelimitedText in;
+    open_delimited(program, in, path);
+    std::vector<ColumnPlace> cols = {{"item", true}, {"categories", true}, {"lowest", false}};
+    place_columns(program, in, cols);
+    std::unordered_map<std::string, std::pair<ItemCoding, long>> items;
+    std::vector<std::string> f;
+    while (next_record(program, in, f)) {
+        const std::string& name = f[cols[0].at];
+        if (name.empty())
+            fail_at(program, in, in.record_line, cols[0].at, "an item name is expected");
+        ItemCoding c;
+        c.from_item_table = true;
+        if (!whole_number(f[cols[1].at], c.categories) || c.categories < 2 || c.categories > 1000000)
+            fail_at(program, in, in.record_line, cols[1].at,
+                    quoted(f[cols[1].at]) + ": a whole number of categories from 2 to 1000000 is expected");
+        if (cols[2].present() && !not_given(f[cols[2].at]) &&
+            (!whole_number(f[cols[2].at], c.lowest) || c.lowest < -1000000 || c.lowest > 1000000))
+            fail_at(program, in, in.record_line, cols[2].at,
+                    quoted(f[cols[2].at]) + ": the lowest category as a whole number is expected");
+        const auto [it, added] = items.try_emplace(name, c, in.record_line);
+        if (!added)
+            fail_at(program, in, in.record_line, cols[0].at,
+                    "item " + quoted(name) + " is listed twice (first at line " + std::to_string(it->second.second) + ")");
+    }
+    return items;
+}
+
+// Refuses an (examinee, item, rater) given in two rows.
+void refuse_duplicates(const char* program, const RatingTable& t) {
+    std::vector<std::uint32_t> order(t.rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    auto key = [&](std::uint32_t i) {
+        const TableRating& r = t.rows[i];
+        return std::tuple(r.examinee, r.item, r.rater, i);
+    };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    std::uint32_t worst = 0;  // the duplicate met first in the file
+    bool found = false;
+    for (std::size_t j = 1; j < order.size(); ++j) {
+        const TableRating& a = t.rows[order[j - 1]];
+        const TableRating& b = t.rows[order[j]];
+        if (a.examinee == b.examinee && a.item == b.item && a.rater == b.rater && (!found || order[j] < worst)) {
+            worst = order[j];
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    const TableRating& r = t.rows[worst];
+    long first = 0;
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        if (t.rows[i].examinee == r.examinee && t.rows[i].item == r.item && t.rows[i].rater == r.rater) {
+            first = t.lines[i];
+            break;
+        }
+    fail(program, kExitInputData,
+         printable(t.path) + ": line " + std::to_string(t.lines[worst]) + ": examinee " +
+             quoted(t.examinees.names[r.examinee]) + ", item " + quoted(t.items.names[r.item]) + " and rater " +
+             quoted(t.raters.names[r.rater]) + " are given a second time (first at line " + std::to_string(first) +
+             "): one row per rating");
+}
+
+}  // namespace
+
+RatingTable read_rating_table(const char* program, const std::string& path,
+                              const std::optional<std::string>& items_path, TableColumns columns) {
+    std::unordered_map<std::string, std::pair<ItemCoding, long>> given;
+    if (items_path)
+        given = read_item_table(program, *items_path);
+
+    DelimitedText in;
+    open_delimited(program, in, path);
+    std::vector<ColumnPlace> cols = {{"examinee", true}, {"item", true}, {"rater", true}, {"score", true}};
+    if (columns.mode)
+        cols.push_back({"mode", false});
+    place_columns(program, in, cols);
+    const std::size_t ce = cols[0].at, ci = cols[1].at, cr = cols[2].at, cs = cols[3].at;
+    const bool has_mode = columns.mode && cols[4].present();
+    const std::size_t cm = has_mode ? cols[4].at : 0;
+
+    RatingTable t;
+    t.path = path;
+    t.has_mode = has_mode;
+    std::vector<int> highest;  // per item: the highest category seen (-1: none)
+    std::vector<std::string> f;
+    auto name = [&](std::size_t c, const char* what, NameIndex& names) {
+        if (f[c].empty())
+            fail_at(program, in, in.record_line, c, std::string("a name of the ") + what + " is expected");
+        return names.number_of(f[c]);
+    };
+    while (next_record(program, in, f)) {
+        TableRating r{};
+        r.examinee = name(ce, "examinee", t.examinees);
+        r.item = name(ci, "item", t.items);
+        r.rater = name(cr, "rater", t.raters);
+        if (r.item == static_cast<int>(t.coding.size())) {  // an item met for the first time
+            const auto it = given.find(f[ci]);
+            t.coding.push_back(it == given.end() ? ItemCoding{} : it->second.first);
+            highest.push_back(-1);
+        }
+        const ItemCoding& code = t.coding[r.item];
+        r.category = -1;
+        if (!not_given(f[cs])) {
+            int score = 0;
+            if (!whole_number(f[cs], score))
+                fail_at(program, in, in.record_line, cs,
+                        quoted(f[cs]) + " is not a whole number (a score, or empty or NA for no rating)");
+            if (code.from_item_table && (score < code.lowest || score >= code.lowest + code.categories))
+                fail_at(program, in, in.record_line, cs,
+                        "score " + std::to_string(score) + " is outside " + std::to_string(code.lowest) + ".." +
+                            std::to_string(code.lowest + code.categories - 1) + ", the categories the item table gives item " +
+                            quoted(f[ci]));
+            if (!code.from_item_table && score < 0)
+                fail_at(program, in, in.record_line, cs,
+                        "score " + std::to_string(score) +
+                            " is below 0 (an item table with a lowest category gives a scale that starts elsewhere)");
+            r.category = score - code.lowest;
+            highest[r.item] = std::max(highest[r.item], r.category);
+        }
+        if (has_mode && !not_given(f[cm])) {
+            if (!whole_number(f[cm], r.mode) || r.mode < 0 || r.mode > 1000000)
+                fail_at(program, in, in.record_line, cm,
+                        quoted(f[cm]) + " is not a mode code (a whole number 1 or more; 0, empty or NA for none)");
+        }
+        if (!has_mode && r.category >= 0)
+            r.mode = 1;
+        t.nmode = std::max(t.nmode, r.mode);
+        t.rows.push_back(r);
+        t.lines.push_back(in.record_line);
+    }
+    if (t.rows.empty())
+        fail(program, kExitInputData, printable(path) + ": the table holds no rating (a row per rating after the header)");
+    if (t.nmode == 0)
+        t.nmode = 1;
+
+    for (std::size_t q = 0; q < t.coding.size(); ++q) {
+        ItemCoding& c = t.coding[q];
+        if (!c.from_item_table)
+            c.categories = std::max(highest[q] + 1, 2);
+        if (highest[q] < 1)
+            warn(program, printable(path) + ": item " + quoted(t.items.names[q]) +
+                              (highest[q] < 0 ? " has no score" : " has only its lowest category used") +
+                              ": its steps are drawn from their prior alone");
+    }
+    for (const auto& [item, coding] : given)
+        if (!t.items.index.count(item))
+            warn(program, printable(*items_path) + ": line " + std::to_string(coding.second) + ": item " + quoted(item) +
+                              " has no row in " + printable(path) + " and is left out");
+
+    refuse_duplicates(program, t);
+
+    if (has_mode) {
+        // A rater scores an item in one mode.
+        std::unordered_map<std::uint64_t, std::size_t> first_mode;  // pair -> row giving its mode
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            const TableRating& r = t.rows[i];
+            if (r.mode == 0)
+                continue;
+            const std::uint64_t key = (static_cast<std::uint64_t>(r.item) << 32) | static_cast<std::uint32_t>(r.rater);
+            const auto [it, added] = first_mode.try_emplace(key, i);
+            if (!added && t.rows[it->second].mode != r.mode)
+                fail_at(program, in, t.lines[i], cm,
+                        "mode " + std::to_string(r.mode) + " for item " + quoted(t.items.names[r.item]) + " and rater " +
+                            quoted(t.raters.names[r.rater]) + ", given mode " + std::to_string(t.rows[it->second].mode) +
+                            " at line " + std::to_string(t.lines[it->second]) + " (a rater scores an item in one mode)");
+        }
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            const TableRating& r = t.rows[i];
+            const std::uint64_t key = (static_cast<std::uint64_t>(r.item) << 32) | static_cast<std::uint32_t>(r.rater);
+            if (r.category >= 0 && !first_mode.count(key))
+                fail_at(program, in, t.lines[i], cm,
+                        "item " + quoted(t.items.names[r.item]) + " and rater " + quoted(t.raters.names[r.rater]) +
+                            " are rated but no row gives their mode (a code 1 or more)");
+        }
+    }
+    return t;
+}
+
+std::vector<int> dense_scores(const RatingTable& t) {
+    const std::size_t nq = t.items.names.size(), nr = t.raters.names.size();
+    std::vector<int> s(t.examinees.names.size() * nq * nr);
+    for (std::size_t e = 0; e < t.examinees.names.size(); ++e)
+        for (std::size_t q = 0; q < nq; ++q)
+            std::fill_n(s.begin() + static_cast<std::ptrdiff_t>((e * nq + q) * nr), nr, t.coding[q].categories);
+    for (const TableRating& r : t.rows)
+        if (r.category >= 0)
+            s[(static_cast<std::size_t>(r.examinee) * nq + r.item) * nr + r.rater] = r.category;
+    return s;
+}
+
+std::vector<int> pair_modes(const RatingTable& t) {
+    const std::size_t nr = t.raters.names.size();
+    std::vector<int> m(t.items.names.size() * nr, 0);
+    for (const TableRating& r : t.rows)
+        if (r.mode != 0)
+            m[static_cast<std::size_t>(r.item) * nr + r.rater] = r.mode;
+    return m;
+}
+
+std::vector<std::string> coding_lines(const RatingTable& t) {
+    std::vector<std::string> lines;
+    for (std::size_t q = 0; q < t.coding.size(); ++q) {
+        const ItemCoding& c = t.coding[q];
+        lines.push_back("item " + printable(t.items.names[q]) + ": scores " + std::to_string(c.lowest) + ".." +
+                        std::to_string(c.lowest + c.categories - 1) + " are categories 0-" +
+                        std::to_string(c.categories - 1) + (c.from_item_table ? " (item table)" : ""));
+    }
+    return lines;
+}
+
+}  // namespace hrm
