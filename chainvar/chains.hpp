@@ -30,7 +30,7 @@ double run_memory_bytes(int ngrid, int ndraw, long lag);
 std::string lag_memory_text(int ngrid, int ndraw, long lag);
 
 // Why reading stopped: status kExitOk when every number was read, otherwise
-// an exit status of lib/cli.hpp and a one-line message without the program
+// an exit status of lib/io/cli.hpp and a one-line message without the program
 // name.
 struct ReadResult {
     int status = 0;

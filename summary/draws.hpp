@@ -60,7 +60,7 @@ struct ReadRequest {
 };
 
 // Why reading stopped: status 0 when every chain was read, otherwise an exit
-// status of lib/cli.hpp and a one-line message without the program name.
+// status of lib/io/cli.hpp and a one-line message without the program name.
 // Warnings (a chain cut to the shortest, a last line cut short) are one line
 // each, also without the program name.
 struct ReadResult {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "process.hpp"
+#include "records.hpp"
 
 using namespace hrm;
 
@@ -17,7 +18,7 @@ TEST(DrawLines, EachLineHasItsBytes) {
     ASSERT_TRUE(open_out(out, path));
     double steps[3] = {0.25, -1.0 / 3.0, 2.0};
     const Quest item{4, steps, 0.5};
-    write_steps_line(out, item);
+    write_steps_line(out, steps_of(item));
     write_tab_entry(out, item.beta);
     write_pair(out, 1.5, -2e-7);
     end_line(out);

@@ -1,7 +1,5 @@
 #include "run_control.hpp"
 
-#include "adapt.hpp"
-
 #include <csignal>
 
 #include "cli.hpp"

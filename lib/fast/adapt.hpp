@@ -15,9 +15,6 @@
 
 namespace hrm {
 
-// The file an adaptive run writes its scales to, in the run's folder.
-inline constexpr const char* kScalesFile = "scales.out";
-
 // Acceptance rate that is near optimal for a one-dimensional random walk.
 inline constexpr double kTargetAcceptance = 0.44;
 

@@ -28,7 +28,7 @@ template <typename Moves>
 void item_loop(int nitem, const Quest* items, OutFile& gamma, OutFile& beta, Moves moves) {
     for (int q = 0; q < nitem; ++q) {
         moves(q);
-        write_steps_line(gamma, items[q]);
+        write_steps_line(gamma, steps_of(items[q]));
         write_tab_entry(beta, items[q].beta);
     }
     end_line(beta);

@@ -26,9 +26,9 @@ void write_run_time_line(OutFile& log, std::time_t start, int precision) {
     put_all(log, " minutes and ended at ", std::ctime(&end));
 }
 
-void write_steps_line(OutFile& out, const Quest& item) {
-    for (int j = 0; j < item.ncat - 1; ++j) {
-        put_all(out, item.gamma[j], "\t");
+void write_steps_line(OutFile& out, std::span<const double> steps) {
+    for (const double g : steps) {
+        put_all(out, g, "\t");
     }
     end_line(out);
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "records.hpp"
 #include "text_io.hpp"
 
 namespace hrm {
@@ -30,7 +29,7 @@ void write_progress_line(OutFile& log, int sweep);
 void write_run_time_line(OutFile& log, std::time_t start, int precision);
 
 // One item's steps on a line, each followed by a tab.
-void write_steps_line(OutFile& out, const Quest& item);
+void write_steps_line(OutFile& out, std::span<const double> steps);
 
 // Two values, each followed by a blank, on the line being written (a
 // population, a rater's phi and psi, a mode's shift and spread).

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace hrm {
@@ -85,5 +86,10 @@ struct Quest {
             fail_assertion("gamma!=0", s.site.header, s.site.setncat_line, "void Quest::SetNcat (int)");
     }
 };
+
+// An item's ncat-1 steps.
+inline std::span<const double> steps_of(const Quest& item) {
+    return {item.gamma, static_cast<std::size_t>(item.ncat > 1 ? item.ncat - 1 : 0)};
+}
 
 }  // namespace hrm

@@ -55,6 +55,9 @@ void check_run_folder(const char* program, const RunPlan& plan, std::initializer
 // The path of a file of the run.
 std::string run_path(const RunPlan& plan, const char* name);
 
+// The file an adaptive run writes its scales to, in the run's folder.
+inline constexpr const char* kScalesFile = "scales.out";
+
 // scores.out and run.json, opened with the draw files (so that every file
 // is checked before any is emptied) and written at the end of the run.
 struct RunExtras {
