@@ -130,7 +130,7 @@ void fail_at(const char* program, const DelimitedText& in, long line, std::size_
 }
 
 std::string column_name(const DelimitedText& in, std::size_t i) {
-    if (i < in.header.size())
+    if (i < in.header.size() && !in.header[i].empty())
         return printable(in.header[i]);
     return std::to_string(i + 1);
 }
@@ -161,7 +161,10 @@ void open_delimited(const char* program, DelimitedText& in, const std::string& p
     std::set<std::string> seen;
     for (std::size_t i = 0; i < in.header.size(); ++i) {
         if (in.header[i].empty())
-            fail_at(program, in, in.record_line, i, "the header names no column here (an empty name)");
+            fail_at(program, in, in.record_line, i,
+                    i == 0 ? "the header names no column here (R's write.csv writes its row names under an empty "
+                             "name unless row.names = FALSE)"
+                           : "the header names no column here (an empty name)");
         if (!seen.insert(in.header[i]).second)
             fail_at(program, in, in.record_line, i, "the header names this column twice");
     }

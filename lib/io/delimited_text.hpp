@@ -45,7 +45,7 @@ void open_delimited(const char* program, DelimitedText& in, const std::string& p
 bool next_record(const char* program, DelimitedText& in, std::vector<std::string>& fields);
 
 // The column a message names: the header's name of field i, or its number
-// (from 1) when the header has no such field.
+// (from 1) when the header has no name for it.
 std::string column_name(const DelimitedText& in, std::size_t i);
 
 // Ends the run with status 4: "<path>: line <n>, column <c>: <what>".

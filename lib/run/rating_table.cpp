@@ -74,12 +74,8 @@ void place_columns(const char* program, const DelimitedText& in, std::vector<Col
     for (std::size_t i = 0; i < in.header.size(); ++i) {
         auto it = std::find_if(columns.begin(), columns.end(),
                                [&](const ColumnPlace& c) { return in.header[i] == c.name; });
-        if (it == columns.end()) {
-            std::string hint;
-            if (i == 0 && in.header[i].empty())
-                hint = "; R's write.csv writes row names here unless row.names = FALSE";
-            fail_at(program, in, 1, i, "unknown column (the table's columns are " + list + hint + ")");
-        }
+        if (it == columns.end())
+            fail_at(program, in, 1, i, "unknown column (the table's columns are " + list + ")");
         it->at = i;
     }
     for (const ColumnPlace& c : columns)
