@@ -15,7 +15,7 @@ out=$root/build-fuzz
 bash tools/deps.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 -DGRADEX_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets >/dev/null
-targets=(token_reader rater_data mixed_files chains)
+targets=(token_reader rater_data mixed_files chains rating_table)
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
   # Paths are absolute: each target works in a scratch folder of its own.

@@ -52,3 +52,11 @@ put("chains", "three_points", "1\n3 4\n1 3 1 3 2\n0 0 2 2 1\n5 5 5 5 4\n")
 # The token reader: integers, reals and tokens at the edges of both.
 put("token_reader", "numbers", b"\x55" + b"1 -2 +3 4.5e3 .5 5. 1e-300 2147483647 -2147483648 0.000001\n")
 put("token_reader", "edges", b"\xaa" + b"0 nan inf 0x10 1e309 99999999999 -0 +-1 1e 2147483648\n")
+
+# Tables of ratings: "M I" (mode column read, item table after '|'), then
+# the first rows of the example's table, a quoted and a TSV form.
+table = lines("examples/ratermode-table/ratings.csv")
+put("rating_table", "example_rows", "1 0\n" + "".join(table[:41]))
+put("rating_table", "items", "1 1\n" + "".join(table[:21]) + "|item,categories,lowest\nq0,4,0\nq1,5,1\n")
+put("rating_table", "quoted", '0 0\n"examinee","item","rater","score"\r\n"a ""b""",q,"r,1",NA\r\na,q,r2,3\r\n')
+put("rating_table", "tsv", "0 0\nrater\titem\texaminee\tscore\nr1\tq\t\xc3\xa9\t2\nr2\tq\t\xc3\xa9\t\n")
