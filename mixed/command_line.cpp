@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include <algorithm>
+
 #include "adapt.hpp"
 
 #include "cli.hpp"
@@ -14,6 +16,7 @@ namespace {
 const ProgramText kText{
     kProgram,
     "Usage: gradex-mc [OPTIONS] FILENAME NRESP NQUEST NCAT1 ... NCAT_NQUEST NRATER NMC DROW DCOL NSIM\n"
+    "       gradex-mc [OPTIONS] --table FILE NMC DCOL NSIM\n"
     "Fits the hierarchical rater model to a test with NQUEST rated\n"
     "(constructed-response) items and NMC multiple-choice items by Markov chain\n"
     "Monte Carlo, and regresses the raters' shifts and spreads on a design matrix.\n"
@@ -26,6 +29,9 @@ const ProgramText kText{
     "  DROW DCOL  size of the rater design matrix in s1designfull.txt; DROW is\n"
     "             the number of raters and must exceed DCOL\n"
     "  NSIM       sweeps of the sampler\n"
+    "\n"
+    "  --table FILE  instead of FILENAME NRESP NQUEST NCATi NRATER DROW: a CSV or TSV\n"
+    "             table with the columns examinee, item, rater and score\n"
     "\n"
     "Also read from the working directory: s1dXTX.txt, s1dXTXI.txt, s1dCDXTXI.txt.\n"
     "Draws go to linout (which must exist) or --out DIR. drand48 is not seeded\n"
@@ -41,9 +47,39 @@ constexpr CountArg<RunSize> kCounts[] = {
     {"dcol", 7, true, &RunSize::dcol, 0},    {"nsim", 8, true, &RunSize::nsim, 0},
 };
 
+namespace {
+
+// gradex-mc [OPTIONS] --table FILE NMC DCOL NSIM: the examinees, the rated
+// items with their categories, and the raters (the design's rows) are the
+// table's.
+RunSize read_table_form(const CommandLine& line) {
+    RunSize size;
+    size.options = line.options;
+    const std::vector<int> c =
+        read_table_counts(kText, line, {"NMC", "DCOL", "NSIM"}, "gradex-mc [OPTIONS] --table FILE NMC DCOL NSIM");
+    size.nmc = c[0];
+    size.dcol = c[1];
+    size.nsim = c[2];
+    check_run_options(kProgram, size.options, size.nsim);  // before the table is read
+    auto table = std::make_shared<RatingTable>(
+        read_rating_table(kProgram, *size.options.table_file, size.options.items_file, {.mode = false}));
+    size.filename = table->path;
+    size.nresp = table->examinees.size();
+    size.nquest = table->items.size();
+    size.nrater = size.drow = table->raters.size();
+    for (const ItemCoding& ic : table->coding) {
+        size.ncat.push_back(ic.categories);
+        size.maxncat = std::max(size.maxncat, ic.categories);
+    }
+    size.table = std::move(table);
+    return size;
+}
+
+}  // namespace
+
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
-    RunSize size = read_positional<RunSize>(kText, line, 9, 0, kCounts);
+    RunSize size = line.options.table_file ? read_table_form(line) : read_positional<RunSize>(kText, line, 9, 0, kCounts);
     const int q = size.nquest;
     // Every table is indexed with int: refuse sizes whose tables would not fit.
     const double k = size.maxncat;

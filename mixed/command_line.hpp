@@ -2,9 +2,11 @@
 // options.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "rating_table.hpp"
 #include "run_options.hpp"
 
 namespace mixed {
@@ -25,9 +27,11 @@ struct RunSize {
     int nitem = 0;           // nquest + nmc
     int maxncat = 0;         // largest constructed-response category count (0 without any)
     hrm::RunOptions options;  // the leading options
+    std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give their sizes
 };
 
-// Reads the command line. Prints the usage line and exits with status 99
+// Reads the command line (with --table FILE, the table too, whose names
+// and rows give nresp, nquest, ncat and the raters). Prints the usage line and exits with status 99
 // when it is too short; handles --help and --version; refuses options and
 // counts out of range with a one-line message before anything reaches
 // standard output.

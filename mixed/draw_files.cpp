@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "draw_lines.hpp"
+#include "labels_json.hpp"
 #include "log_head.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
@@ -25,6 +26,9 @@ void write_run_summary(OutFile& out, const RunSize& size) {
     }
     put_line(out, "design matrix:  ", size.drow, " rows x ", size.dcol, " columns");
     put_line(out, size.nsim, " Simulations");
+    if (size.table)
+        for (const std::string& line : coding_lines(*size.table))
+            put_line(out, line);
 }
 
 void check_run_files(const RunSize&, const RunPlan& plan) {
@@ -43,6 +47,8 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.beta, "beta.out"},
                         {&f.mu_sig, "mu_sig.out"}},
                        f.extras);
+    if (size.table)
+        write_labels(kProgram, plan.folder, *size.table);
     // Standard output is none of gradex-mc's run files: a failed write of the
     // adaptation line ends the run here.
     OutFile terminal = stream_out(stdout, "standard output");

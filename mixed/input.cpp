@@ -81,7 +81,8 @@ std::string cell(int r, int c) { return pos("row", r) + ", " + pos("column", c);
 
 MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     TokenFile cr, mc, design, xtx, xtx_inv, chol;
-    open_or_fail(kProgram, cr, size.filename);
+    if (!size.table)
+        open_or_fail(kProgram, cr, size.filename);
     open_or_fail(kProgram, mc, kMultipleChoiceFile);
     open_or_fail(kProgram, design, kDesignFile);
     open_or_fail(kProgram, xtx, kXtxFile);
@@ -91,7 +92,10 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
     std::vector<int> ints;
-    read_ratings(cr, size, ints);
+    if (size.table)
+        ints = dense_scores(*size.table);  // checked as the table was read
+    else
+        read_ratings(cr, size, ints);
     fill(storage, d.ratings, nr * nq, dr, ints);
 
     const long nd = static_cast<long>(dr) * dc;
@@ -141,7 +145,7 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
         d.rated_rows.push_back(make_rated_rows(d.rater_ratings[k], size.ncat.data()));
 
     // Read without error, but probably not what was meant.
-    const long cr_left = values_left(cr), mc_left = values_left(mc);
+    const long cr_left = size.table ? 0 : values_left(cr), mc_left = values_left(mc);
     for (TokenFile* f : {&cr, &mc, &design, &xtx, &xtx_inv, &chol})
         close_in(*f);
     warn_values_left(kProgram, size.filename, static_cast<long>(nr) * nq * dr, cr_left);

@@ -234,3 +234,20 @@ TEST(TableRun, RelabelledTableGivesTheSamePosterior) {
                                      << " +- " << mb.second;
     }
 }
+
+// gradex-mc's ratings as a table draw the positional run's chains.
+TEST(TableRun, MixedFormatTableSameDraws) {
+    ScratchDir dir;
+    for (const char* f : {"cr.txt", "s1MCQRX.txt", "s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt", "s1dCDXTXI.txt"})
+        fs::copy_file(fs::path(EXAMPLES_DIR) / "mixed" / f, dir.path / f);
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "mixed-table" / "ratings.csv", dir.path / "ratings.csv");
+    RunResult r = run_program(dir.path, {GRADEX_MC_BIN, "--out", "pos", "cr.txt", "300", "2", "4", "5", "6", "8", "6",
+                                         "2", "80"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir.path, {GRADEX_MC_BIN, "--out", "tab", "--table", "ratings.csv", "8", "2", "80"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* d : {"eta.out", "tau.out", "theta.out", "gamma.out", "beta.out", "mu_sig.out"})
+        EXPECT_EQ(read_file(dir.path / "tab" / d), read_file(dir.path / "pos" / d)) << d;
+    const nlohmann::json j = nlohmann::json::parse(read_file(dir.path / "tab" / "labels.json"));
+    EXPECT_EQ(j["raters"].size(), 6u);
+}
