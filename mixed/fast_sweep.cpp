@@ -138,10 +138,7 @@ FastMode make_fast_mode(const RunSize& size, const MixedData& data, SamplerState
     f.level_slope = f.level + 1;
 
     const int width = size.maxncat > 2 ? size.maxncat : 2;
-    const std::vector<int> ncat(size.ncat.begin(), size.ncat.begin() + size.nquest);
-    f.ans = make_rated_answers(size.nresp, ncat, size.drow, width, [&](int e, int q) {
-        return data.ratings.elem + (static_cast<long>(e) * size.nquest + q) * size.drow;
-    });
+    f.ans = make_rated_answers(data.ratings, width);
     f.a = make_answers(size.nresp, size.nitem, width);
     if (size.nquest > 0) {
         for (int q = 0; q < size.nquest; ++q)

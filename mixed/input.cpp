@@ -41,8 +41,9 @@ void fill(Storage& storage, Mat<Type>& m, int rows, int cols, const std::vector<
     std::copy(values.begin(), values.end(), m.elem);
 }
 
-// Ratings, examinee by examinee, item by item, rater by rater.
-void read_ratings(TokenFile& in, const RunSize& size, std::vector<int>& ratings) {
+// Ratings, examinee by examinee, item by item, rater by rater; the given
+// ones (below the item's ncat) are kept.
+void read_ratings(TokenFile& in, const RunSize& size, Ratings& ratings) {
     const long total = static_cast<long>(size.nresp) * size.nquest * size.drow;
     for (int e = 0; e < size.nresp; ++e)
         for (int q = 0; q < size.nquest; ++q)
@@ -54,7 +55,8 @@ void read_ratings(TokenFile& in, const RunSize& size, std::vector<int>& ratings)
                     fail(kProgram, kExitInputData,
                          in.path + ": " + where() + ": rating " + std::to_string(x) + " is outside 0.." +
                              std::to_string(n) + " (" + std::to_string(n) + " marks a missing rating)");
-                ratings.push_back(x);
+                if (x < n)
+                    ratings.given.push_back({e, q, k, x, 0});
             }
 }
 
@@ -91,12 +93,14 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
 
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
-    std::vector<int> ints;
-    if (size.table)
-        ints = dense_scores(*size.table);  // checked as the table was read
-    else
-        read_ratings(cr, size, ints);
-    fill(storage, d.ratings, nr * nq, dr, ints);
+    if (size.table) {
+        d.ratings = table_ratings(*size.table, false);  // checked as the table was read
+    } else {
+        d.ratings.nexaminee = nr;
+        d.ratings.nrater = dr;
+        d.ratings.ncat.assign(size.ncat.begin(), size.ncat.begin() + nq);
+        read_ratings(cr, size, d.ratings);
+    }
 
     const long nd = static_cast<long>(dr) * dc;
     std::vector<double> reals;
@@ -129,20 +133,12 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
             reals.push_back(read_real(chol, nsq, [&] { return cell(r, c); }));
     fill(storage, d.xtx_inv_chol, dc, dc, reals);
 
-    ints.clear();
+    std::vector<int> ints;
     read_mc_answers(mc, size, ints);
     fill(storage, d.mc_answers, nr, size.nmc, ints);
 
-    d.rater_ratings.resize(static_cast<std::size_t>(dr));
-    for (int k = 0; k < dr; ++k) {
-        Mat<int>& m = d.rater_ratings[static_cast<std::size_t>(k)];
-        m.Mat2(storage, nr, nq);
-        for (int e = 0; e < nr; ++e)
-            for (int q = 0; q < nq; ++q)
-                m.elem[static_cast<long>(e) * nq + q] = d.ratings.elem[(static_cast<long>(e) * nq + q) * dr + k];
-    }
-    for (int k = 0; k < dr; ++k)
-        d.rated_rows.push_back(make_rated_rows(d.rater_ratings[k], size.ncat.data()));
+    d.rater_ratings = make_rater_tables(d.ratings, storage);
+    d.rated_rows = make_rated_rows(d.ratings);
 
     // Read without error, but probably not what was meant.
     const long cr_left = size.table ? 0 : values_left(cr), mc_left = values_left(mc);
@@ -151,13 +147,9 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     warn_values_left(kProgram, size.filename, static_cast<long>(nr) * nq * dr, cr_left);
     warn_values_left(kProgram, kMultipleChoiceFile, static_cast<long>(nr) * (size.nmc + 1L), mc_left);
     std::vector<int> highest(static_cast<std::size_t>(nq), -1);
-    for (int e = 0; e < nr; ++e)
-        for (int q = 0; q < nq; ++q)
-            for (int k = 0; k < dr; ++k) {
-                const int x = d.ratings.elem[(static_cast<long>(e) * nq + q) * dr + k];
-                if (x < size.ncat[q] && x > highest[q])
-                    highest[q] = x;
-            }
+    for (const Rating& g : d.ratings.given)
+        if (g.score > highest[g.item])
+            highest[g.item] = g.score;
     warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
     return d;
 }

@@ -5,6 +5,7 @@
 
 #include "command_line.hpp"
 #include "rater_likelihood.hpp"
+#include "ratings.hpp"
 #include "records.hpp"
 
 namespace mixed {
@@ -18,12 +19,12 @@ inline constexpr const char* kXtxInvCholFile = "s1dCDXTXI.txt";
 
 // Everything read from the input files; nothing here changes during the run.
 struct MixedData {
-    // Row e * nquest + q holds examinee e's ratings of item q, one per rater
-    // (drow columns); a rating equal to the item's ncat is missing.
-    hrm::Mat<int> ratings;
-    // One matrix per rater, nresp x nquest: the ratings that rater gave.
+    // Every rating given (one mode: every mode code 0).
+    hrm::Ratings ratings;
+    // Built from the ratings by the shared library: one matrix per rater,
+    // nresp x nquest, the ratings that rater gave (the item's ncat where it
+    // gave none), and each rater's rated examinees on each item.
     std::vector<hrm::Mat<int>> rater_ratings;
-    // Rater k's rated examinees on each item (ratings below the item's ncat).
     std::vector<hrm::RatedRows> rated_rows;
     // nresp x nmc: the multiple-choice answers, 0, 1 or 2 (missing).
     hrm::Mat<int> mc_answers;

@@ -54,17 +54,8 @@ SamplerState initial_state(const RunSize& size, const MixedData& data, Storage& 
     }
 
     Work& w = s.work;
-    // Rater r's kernel is trans[r]; a rating of n or more is missing.
-    ScoringTables scoring = make_scoring_tables(k, size.drow);
-    for (int e = 0; e < size.nresp; ++e)
-        for (int q = 0; q < size.nquest; ++q) {
-            const int* ratings = data.ratings.elem + (static_cast<long>(e) * size.nquest + q) * size.drow;
-            for (int r = 0; r < size.drow; ++r)
-                if (ratings[r] < size.ncat[q])
-                    add_scoring(scoring, r, size.ncat[q], ratings[r]);
-            end_answer(scoring);
-        }
-    w.examinees = make_examinee_work(size.nresp, size.nitem, std::move(scoring));
+    // Rater r's kernel is trans[r] (the ratings have one mode).
+    w.examinees = make_examinee_work(size.nresp, size.nitem, make_scoring_tables(data.ratings, k));
     w.rater = make_rater_work(storage, p.items.data(), size.nquest);
     w.regression = make_regression_draw(size.drow, size.dcol);
     return s;

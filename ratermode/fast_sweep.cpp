@@ -29,8 +29,6 @@ namespace {
 // effective draws again per second as one.
 constexpr int kProficiencyMoves = 3;
 
-bool is_free_rater(int k, int nrater) { return k != first_rater_group().absorbing && k != nrater - 1; }
-
 // Rater k (free) moves with its group's absorbing rater a: shift k + d and
 // a - d, or spread k * e^d and a * e^-d. One rnorm, one uniform.
 void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerState& s, const RaterData& data,
@@ -198,7 +196,7 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
 
 }  // namespace
 
-ScaleTable fast_scale_names(const RunSize& size) {
+ScaleTable fast_scale_names(const RunSize& size, const RaterGroups& groups) {
     ScaleTable t;
     for (int r = 0; r < size.nresp; ++r)
         add_scale(t, "theta[" + std::to_string(r) + "]", 1.5);
@@ -208,10 +206,10 @@ ScaleTable fast_scale_names(const RunSize& size) {
         for (int j = 0; j + 2 < size.ncat[q]; ++j)
             add_scale(t, "gamma[" + std::to_string(q) + "][" + std::to_string(j) + "]", 0.2);
     for (int k = 0; k < size.nrater; ++k)
-        if (is_free_rater(k, size.nrater))
-            add_scale(t, "phi[" + std::to_string(k) + "]", k < 7 ? 0.0125 : 0.01);
+        if (is_free_rater(groups, k))
+            add_scale(t, "phi[" + std::to_string(k) + "]", groups.group_of[k] == 0 ? 0.0125 : 0.01);
     for (int k = 0; k < size.nrater; ++k)
-        if (is_free_rater(k, size.nrater))
+        if (is_free_rater(groups, k))
             add_scale(t, "psi[" + std::to_string(k) + "]", 0.01);
     for (int m = 1; m <= size.nmode; ++m)
         add_scale(t, "mode_shift[" + std::to_string(m) + "]", 0.04);
@@ -227,7 +225,7 @@ FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState
                         const ScaleTable* given) {
     FastMode f;
     f.plan.sweeps = adapt_sweeps;
-    f.scales = given != nullptr ? *given : fast_scale_names(size);
+    f.scales = given != nullptr ? *given : fast_scale_names(size, s.groups);
     const int nq = size.nquest, nr = size.nrater, K = size.maxncat;
     f.first_theta = 0;
     f.first_beta = size.nresp;
@@ -240,7 +238,7 @@ FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState
     f.rater_slot.assign(nr, -1);
     int nfree = 0;
     for (int k = 0; k < nr; ++k)
-        if (is_free_rater(k, nr))
+        if (is_free_rater(s.groups, k))
             f.rater_slot[k] = nfree++;
     f.first_phi = at;
     f.first_psi = at + nfree;
@@ -250,8 +248,7 @@ FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState
     f.level_slope = f.level + 1;
     f.scale = f.level + 2;
 
-    f.ans = make_rated_answers(size.nresp, size.ncat, nr, K,
-                               [&](int r, int q) { return data.resp[r].ratings.elem + q * nr; });
+    f.ans = make_rated_answers(data.ratings, K);
     for (int q = 0; q < nq; ++q)
         for (int k = 0; k < nr; ++k)
             set_kernel(f.ans, f.ans.norm, q, k, s.trans_at(k, data.mode_of(q, k)));
@@ -286,7 +283,7 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
     draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population,
                     files.mu_sig_rater);
 
-    for (RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
+    for (const RaterGroup g : s.groups.groups) {
         for (bool spread : {false, true})
             for (int k = g.first; k < g.absorbing; ++k)
                 rater_pair_move(f, k, g.absorbing, spread, it, s, data, size);

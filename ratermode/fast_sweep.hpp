@@ -41,9 +41,9 @@ struct FastMode {
 FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState& s, int adapt_sweeps,
                         const hrm::ScaleTable* given);
 
-// The names of the adapted scales for these data, in scales.out order, with
-// the default sampler's constants as starting values.
-hrm::ScaleTable fast_scale_names(const RunSize& size);
+// The names of the adapted scales for these data and rater groups, in
+// scales.out order, with the default sampler's constants as starting values.
+hrm::ScaleTable fast_scale_names(const RunSize& size, const hrm::RaterGroups& groups);
 
 void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, const RunSize& size, RunFiles& files);
 

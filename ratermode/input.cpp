@@ -31,16 +31,11 @@ std::string length_note(const std::string& path, long total) {
 }
 
 // The warnings every form of the data shares, and the layouts the moves
-// read, from the examinees' records and the pairs' modes.
+// read, built from the ratings.
 void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
-    const int nq = size.nquest;
-    const int nr = size.nrater;
-    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
-    for (const Resp& e : data.resp)
-        for (int q = 0; q < nq; ++q)
-            for (int k = 0; k < nr; ++k)
-                if (e.ratings.elem[q * nr + k] < size.ncat[q])
-                    highest[q] = std::max(highest[q], e.ratings.elem[q * nr + k]);
+    std::vector<int> highest(static_cast<std::size_t>(size.nquest), -1);  // largest score given on each item
+    for (const Rating& g : data.ratings.given)
+        highest[g.item] = std::max(highest[g.item], g.score);
     warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
     std::vector<bool> mode_given(static_cast<std::size_t>(size.nmode) + 1, false);
     for (const int m : data.mode_by_item)
@@ -51,33 +46,15 @@ void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
                                "its shift and spread are drawn from their prior alone (is NMODE " +
                                std::to_string(size.nmode) + " right?)");
 
-    // Every examinee lists every rater, so each rater's score matrix has a
-    // row per examinee.
-    data.rater_ratings.resize(static_cast<std::size_t>(nr));
-    for (int k = 0; k < nr; ++k)
-        data.rater_ratings[k].Mat2(storage, size.nresp, nq);
-    for (int r = 0; r < size.nresp; ++r)
-        for (int q = 0; q < nq; ++q)
-            for (int k = 0; k < nr; ++k)
-                data.rater_ratings[k].elem[r * nq + q] = data.resp[r].ratings.elem[q * nr + k];
-    for (int k = 0; k < nr; ++k)
-        data.rated_rows.push_back(make_rated_rows(data.rater_ratings[k], size.ncat.data()));
+    data.rater_ratings = make_rater_tables(data.ratings, storage);
+    data.rated_rows = make_rated_rows(data.ratings);
 }
 
-// The table's ratings in the records the data file gives: the checks of
-// the file's values were made as the table was read.
+// The table's ratings: its values were checked as it was read.
 RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
-    const RatingTable& t = *size.table;
-    const std::vector<int> scores = dense_scores(t);
-    const std::size_t cell = static_cast<std::size_t>(size.nquest) * size.nrater;
     RaterData data;
-    for (int r = 0; r < size.nresp; ++r) {
-        Resp e;
-        e.ratings.Mat2(storage, size.nquest, size.nrater);
-        std::copy_n(scores.begin() + static_cast<std::ptrdiff_t>(r * cell), cell, e.ratings.elem);
-        data.resp.push_back(e);
-    }
-    data.mode_by_item = pair_modes(t);
+    data.ratings = table_ratings(*size.table, true);
+    data.mode_by_item = pair_modes(*size.table);
     finish_rater_data(size, data, storage);
     return data;
 }
@@ -97,13 +74,15 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     };
 
     RaterData data;
+    Ratings& given = data.ratings;
+    given.nexaminee = size.nresp;
+    given.nrater = nr;
+    given.nmode = size.nmode + 1;
+    given.ncat = size.ncat;
     // Every table grows with the numbers read, never ahead of them from the
-    // counts: an examinee's record is made once its row is read, so that a
-    // file that ends early is found short within the memory its own numbers
-    // take.
-    std::vector<int> row;
+    // counts, so that a file that ends early is found short within the
+    // memory its own numbers take.
     for (int r = 0; r < size.nresp; ++r) {
-        row.clear();
         for (int q = 0; q < nq; ++q) {
             for (int k = 0; k < nr; ++k) {
                 const int x = read_int_or_fail(kProgram, in, total, [&] { return where(1, r, q, k); });
@@ -111,13 +90,10 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                     bad(1, r, q, k,
                         "score " + std::to_string(x) + " is outside 0.." + std::to_string(size.ncat[q]) + " (" +
                             std::to_string(size.ncat[q]) + " means no score)");
-                row.push_back(x);
+                if (x != size.ncat[q])
+                    given.given.push_back({r, q, k, x, 0});
             }
         }
-        Resp e;
-        e.ratings.Mat2(storage, nq, nr);
-        std::copy(row.begin(), row.end(), e.ratings.elem);
-        data.resp.push_back(e);
     }
     // The mode of a pair is its first nonzero code in examinee order; later
     // codes of the pair are checked for range only.
@@ -138,22 +114,19 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     const long extra = values_left(in);
     close_in(in);
 
-    // Mode 0 must never apply to a score that is present: the first present
-    // score of a pair without a mode is the fault.
-    for (int q = 0; q < nq; ++q) {
-        for (int k = 0; k < nr; ++k) {
-            if (data.mode_by_item[q * nr + k] != 0)
-                continue;
-            int r = 0;
-            while (r < size.nresp && data.resp[r].ratings.elem[q * nr + k] >= size.ncat[q])
-                ++r;
-            if (r < size.nresp)
-                bad(1, r, q, k,
-                    "score " + std::to_string(data.resp[r].ratings.elem[q * nr + k]) +
-                        " is present but no examinee has a nonzero mode code for item " + std::to_string(q) +
-                        " and rater " + std::to_string(k));
-        }
+    // Mode 0 must never apply to a score that is present: of the pairs
+    // without a mode, the first in item and rater order, at its first
+    // examinee with a score, is the fault.
+    const Rating* unmoded = nullptr;
+    for (Rating& g : given.given) {
+        g.mode = data.mode_of(g.item, g.rater);
+        if (g.mode == 0 && (unmoded == nullptr || g.item * nr + g.rater < unmoded->item * nr + unmoded->rater))
+            unmoded = &g;
     }
+    if (unmoded != nullptr)
+        bad(1, unmoded->examinee, unmoded->item, unmoded->rater,
+            "score " + std::to_string(unmoded->score) + " is present but no examinee has a nonzero mode code for item " +
+                std::to_string(unmoded->item) + " and rater " + std::to_string(unmoded->rater));
 
     // Read without error, but probably not what was meant.
     warn_values_left(kProgram, size.filename, total, extra);

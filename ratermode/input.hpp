@@ -6,23 +6,20 @@
 
 #include "command_line.hpp"
 #include "rater_likelihood.hpp"
+#include "ratings.hpp"
 #include "records.hpp"
 
 namespace ratermode {
 
-// One examinee: the scores every rater gave on every item.
-struct Resp {
-    hrm::Mat<int> ratings;  // nquest x nrater: (q, k) = score of rater k on item q; ncat of q = no score
-};
-
 // Everything read from the data file; nothing here changes during the run.
 struct RaterData {
-    std::vector<Resp> resp;                    // examinees in file order
+    hrm::Ratings ratings;                      // every score given, with its pair's mode
     std::vector<int> mode_by_item;             // nquest x nrater, row-major: mode in which rater k scores item q
+    // Built from the ratings by the shared library:
     std::vector<hrm::Mat<int>> rater_ratings;  // rater k: nresp x nquest scores that rater gave
     std::vector<hrm::RatedRows> rated_rows;    // rater k: the examinees it scored on each item
 
-    int mode_of(int q, int k) const { return mode_by_item[static_cast<std::size_t>(q) * rater_ratings.size() + k]; }
+    int mode_of(int q, int k) const { return mode_by_item[static_cast<std::size_t>(q) * ratings.nrater + k]; }
 };
 
 // Reads and checks the whole data file before any output exists. A file

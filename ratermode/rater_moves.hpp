@@ -1,8 +1,8 @@
-// The moves of the raters' shifts and spreads. The raters form two fixed
-// groups (kTuning.first_group_last ends the first); a move changes one kind of parameter of every
-// rater of a group at once, and the group's last rater absorbs the others'
-// moves, so each group keeps the sum of its shifts and the product of its
-// spreads.
+// The moves of the raters' shifts and spreads, a group of raters
+// (SamplerState::groups) at a time: a move changes one kind of parameter of
+// every rater of the group at once, and the group's last rater absorbs the
+// others' moves, so each group keeps the sum of its shifts and the product
+// of its spreads.
 #pragma once
 
 #include "command_line.hpp"
@@ -12,13 +12,7 @@
 
 namespace ratermode {
 
-struct RaterGroup {
-    int first;      // first rater of the group
-    int absorbing;  // last rater of the group; raters first..absorbing-1 move freely
-};
-
-inline RaterGroup first_rater_group() { return {0, kTuning.first_group_last}; }
-inline RaterGroup second_rater_group(int nrater) { return {kTuning.first_group_last + 1, nrater - 1}; }
+using hrm::RaterGroup;
 
 // Shift move of a group: a normal random walk for each free rater (one rnorm
 // each, in rater order), normal prior on the free raters, then one uniform.

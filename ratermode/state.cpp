@@ -36,6 +36,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     p.mode_shift.assign(static_cast<std::size_t>(s.nmode), 0.0);
     p.mode_spread.assign(static_cast<std::size_t>(s.nmode), 1.0);
 
+    s.groups = cut_raters(nr, {&kTuning.first_group_last, 1});
     p.phi.assign(static_cast<std::size_t>(nr), 0.0);
     p.psi.assign(static_cast<std::size_t>(nr), 1.0);
     p.trans.resize(static_cast<std::size_t>(nr) * s.nmode);
@@ -61,7 +62,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
 
     s.scales.phi.assign(static_cast<std::size_t>(nr), kTuning.raters.phi_scale);
     s.scales.psi.assign(static_cast<std::size_t>(nr), kTuning.raters.psi_scale);
-    for (int k = 0; k <= kTuning.first_group_last && k < nr; ++k)
+    for (int k = s.groups.groups[0].first; k <= s.groups.groups[0].absorbing; ++k)
         s.scales.phi[k] = kTuning.phi_scale_first_group;
     s.scales.shift.assign(static_cast<std::size_t>(s.nmode), kTuning.mode_shift_scale);
     s.scales.spread.assign(static_cast<std::size_t>(s.nmode), kTuning.mode_spread_scale);
@@ -78,17 +79,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
 
     Work& w = s.work;
     // Kernel of (item q, rater k): trans[k * nmode + mode of (q, k)].
-    ScoringTables scoring = make_scoring_tables(K, nr * s.nmode);
-    for (int r = 0; r < size.nresp; ++r)
-        for (int q = 0; q < nq; ++q) {
-            for (int k = 0; k < nr; ++k) {
-                const int x = data.resp[r].ratings.elem[q * nr + k];
-                if (x != size.ncat[q])
-                    add_scoring(scoring, k * s.nmode + data.mode_of(q, k), size.ncat[q], x);
-            }
-            end_answer(scoring);
-        }
-    w.examinees = make_examinee_work(size.nresp, nq, std::move(scoring));
+    w.examinees = make_examinee_work(size.nresp, nq, make_scoring_tables(data.ratings, K));
     w.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& m : w.cand_trans)
         m.Mat2(storage, K, K);
@@ -106,7 +97,7 @@ void set_up_run(const RunSize& size, Run& run) {
     seed_generator(plan);                                    // the seed, advanced to the chain's start
     run.state = initial_state(size, run.data, run.storage);  // the first random draws
     apply_run_options(
-        kProgram, plan, size.options, run.state, [&] { return fast_scale_names(size); },
+        kProgram, plan, size.options, run.state, [&] { return fast_scale_names(size, run.state.groups); },
         [&](int adapt_sweeps, const ScaleTable& scales) {
             return make_fast_mode(size, run.data, run.state, adapt_sweeps, &scales);
         });

@@ -10,6 +10,7 @@
 #include "estimator_run.hpp"
 #include "examinee_sweep.hpp"
 #include "input.hpp"
+#include "rater_groups.hpp"
 #include "rater_likelihood.hpp"
 #include "records.hpp"
 #include "run_control.hpp"
@@ -57,6 +58,7 @@ struct Work {
 
 struct SamplerState {
     int nmode = 0;  // number of mode codes including 0: command-line nmode + 1
+    hrm::RaterGroups groups;  // the rater moves' groups, in rater order
     Parameters par;
     Scales scales;
     MoveCounts counts;

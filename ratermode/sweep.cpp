@@ -28,7 +28,7 @@ void count_move(double value, double& last, int& moves) {
 void update_raters(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
     ExamineeWork& w = s.work.examinees;  // the ideal ratings, as the rater and mode moves read them
     fill_rating_cells(w.cells, data.rated_rows, data.rater_ratings, s.par.latmat, size.maxncat, *w.pool);
-    for (const RaterGroup g : {first_rater_group(), second_rater_group(size.nrater)}) {
+    for (const RaterGroup g : s.groups.groups) {
         update_phi_group(g, s, data, size);
         update_psi_group(g, s, data, size);
         write_raters(s, g.first, g.absorbing, files, s.counts);

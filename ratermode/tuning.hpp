@@ -21,7 +21,9 @@ struct Tuning {
     double mode_shift_scale;
     double mode_spread_scale;  // log-normal walk; also the spread of its Hastings densities
     double mode_prior_var;     // normal(0, v) prior of a shift and of a log spread factor
-    // Raters 0..first_group_last form the first group, the others the second.
+    // Raters 0..first_group_last form the first group, the others the
+    // second (the state's RaterGroups, made from this bound, is what the
+    // moves read).
     int first_group_last;
 };
 

@@ -8,6 +8,32 @@
 
 namespace hrm {
 
+RatedAnswers make_rated_answers(const Ratings& ratings, int width) {
+    RatedAnswers a;
+    a.nresp = ratings.nexaminee;
+    a.nrated = ratings.nitem();
+    a.nrater = ratings.nrater;
+    a.width = width;
+    a.ncat = ratings.ncat;
+    const int n = a.nresp * a.nrated;
+    a.from.assign(n + 1, 0);
+    a.answers_of.resize(a.nrater);
+    for_each_answer(
+        ratings,
+        [&](const Rating& g) {
+            a.answers_of[g.rater].push_back(g.examinee * a.nrated + g.item);
+            a.rater_of.push_back(g.rater);
+            a.score_of.push_back(g.score);
+        },
+        [&](int e, int q) { a.from[e * a.nrated + q + 1] = static_cast<int>(a.rater_of.size()); });
+    a.norm.assign(static_cast<std::size_t>(a.nrated) * a.nrater * width * width, 0.0);
+    a.cand = a.norm;
+    a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
+    a.new_logm.assign(n, 0.0);
+    a.judged.assign(n, 0);
+    return a;
+}
+
 Answers make_answers(int nresp, int nitem, int width) {
     Answers a;
     a.nresp = nresp;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adapt.hpp"
+#include "ratings.hpp"
 #include "records.hpp"
 #include "worker_pool.hpp"
 
@@ -96,38 +97,8 @@ struct RatedAnswers {
     std::vector<char> judged;             // per answer: whether the candidate being formed judges it
 };
 
-// ratings(r, q) points at the nrater ratings of examinee r on rated item q
-// (one of ncat or more is missing).
-template <typename Row>
-RatedAnswers make_rated_answers(int nresp, const std::vector<int>& ncat, int nrater, int width, Row ratings) {
-    RatedAnswers a;
-    a.nresp = nresp;
-    a.nrated = static_cast<int>(ncat.size());
-    a.nrater = nrater;
-    a.width = width;
-    a.ncat = ncat;
-    const int n = nresp * a.nrated;
-    a.from.assign(n + 1, 0);
-    a.answers_of.resize(nrater);
-    for (int r = 0; r < nresp; ++r)
-        for (int q = 0; q < a.nrated; ++q) {
-            a.from[r * a.nrated + q] = static_cast<int>(a.rater_of.size());
-            const int* x = ratings(r, q);
-            for (int k = 0; k < nrater; ++k)
-                if (x[k] < ncat[q]) {
-                    a.answers_of[k].push_back(r * a.nrated + q);
-                    a.rater_of.push_back(k);
-                    a.score_of.push_back(x[k]);
-                }
-        }
-    a.from[n] = static_cast<int>(a.rater_of.size());
-    a.norm.assign(static_cast<std::size_t>(a.nrated) * nrater * width * width, 0.0);
-    a.cand = a.norm;
-    a.new_e.assign(static_cast<std::size_t>(n) * width, 0.0);
-    a.new_logm.assign(n, 0.0);
-    a.judged.assign(n, 0);
-    return a;
-}
+// The answers of the ratings, every kernel table 0 until set_kernel.
+RatedAnswers make_rated_answers(const Ratings& ratings, int width);
 
 inline double* kernel_rows(RatedAnswers& a, std::vector<double>& table, int q, int k) {
     return table.data() + (static_cast<std::size_t>(q) * a.nrater + k) * a.width * a.width;

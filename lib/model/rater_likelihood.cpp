@@ -76,16 +76,4 @@ double add_rating_loglik_diff(double sum, const RatingColumn& col, int ncat, int
     return sum;
 }
 
-RatedRows make_rated_rows(const Mat<int>& ratings, const int* ncat) {
-    RatedRows r;
-    r.first.push_back(0);
-    for (int q = 0; q < ratings.ncol; ++q) {
-        for (int e = 0; e < ratings.nrow; ++e)
-            if (ratings.elem[static_cast<long>(e) * ratings.ncol + q] < ncat[q])
-                r.rows.push_back(e);
-        r.first.push_back(static_cast<int>(r.rows.size()));
-    }
-    return r;
-}
-
 }  // namespace hrm

@@ -55,10 +55,6 @@ struct RatedRows {
     std::vector<int> rows;
 };
 
-// From the rater's nresp x nitem ratings (a rating of ncat[q] or more is
-// missing).
-RatedRows make_rated_rows(const Mat<int>& ratings, const int* ncat);
-
 // col with the rows of item q set.
 inline RatingColumn with_rows(RatingColumn col, const RatedRows& r, int q) {
     col.rows = r.rows.data() + r.first[q];

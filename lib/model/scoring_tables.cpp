@@ -25,6 +25,14 @@ void add_scoring(ScoringTables& t, int kernel, int ncat, int x) {
 
 void end_answer(ScoringTables& t) { t.first.push_back(static_cast<int>(t.at.size())); }
 
+ScoringTables make_scoring_tables(const Ratings& ratings, int maxncat) {
+    ScoringTables t = make_scoring_tables(maxncat, ratings.nrater * ratings.nmode);
+    for_each_answer(
+        ratings, [&](const Rating& g) { add_scoring(t, ratings.kernel_of(g), ratings.ncat[g.item], g.score); },
+        [&](int, int) { end_answer(t); });
+    return t;
+}
+
 void fill_scoring_tables(ScoringTables& t, const Mat<double>* kernels) {
     const int K = t.maxncat;
     for (std::size_t s = 0; s < t.kernel_of.size(); ++s) {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "ratings.hpp"
 #include "records.hpp"
 
 namespace hrm {
@@ -34,6 +35,10 @@ ScoringTables make_scoring_tables(int maxncat, int nkernels);
 // `kernel`; raters in ascending order. end_answer closes the answer.
 void add_scoring(ScoringTables& t, int kernel, int ncat, int x);
 void end_answer(ScoringTables& t);
+
+// The tables of every answer of the ratings (an answer per examinee and
+// rated item, in that order), a rating's kernel being ratings.kernel_of.
+ScoringTables make_scoring_tables(const Ratings& ratings, int maxncat);
 
 // Fills every table from kernels[kernel].
 void fill_scoring_tables(ScoringTables& t, const Mat<double>* kernels);

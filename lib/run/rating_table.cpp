@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <tuple>
 
 #include "cli.hpp"
 #include "data_warnings.hpp"
@@ -266,16 +267,22 @@ RatingTable read_rating_table(const char* program, const std::string& path,
     return t;
 }
 
-std::vector<int> dense_scores(const RatingTable& t) {
-    const std::size_t nq = t.items.names.size(), nr = t.raters.names.size();
-    std::vector<int> s(t.examinees.names.size() * nq * nr);
-    for (std::size_t e = 0; e < t.examinees.names.size(); ++e)
-        for (std::size_t q = 0; q < nq; ++q)
-            std::fill_n(s.begin() + static_cast<std::ptrdiff_t>((e * nq + q) * nr), nr, t.coding[q].categories);
-    for (const TableRating& r : t.rows)
-        if (r.category >= 0)
-            s[(static_cast<std::size_t>(r.examinee) * nq + r.item) * nr + r.rater] = r.category;
-    return s;
+Ratings table_ratings(const RatingTable& t, bool modes) {
+    Ratings r;
+    r.nexaminee = t.examinees.size();
+    r.nrater = t.raters.size();
+    r.nmode = modes ? t.nmode + 1 : 1;
+    for (const ItemCoding& c : t.coding)
+        r.ncat.push_back(c.categories);
+    const std::vector<int> pair_mode = pair_modes(t);
+    for (const TableRating& row : t.rows)
+        if (row.category >= 0)
+            r.given.push_back({row.examinee, row.item, row.rater, row.category,
+                               modes ? pair_mode[static_cast<std::size_t>(row.item) * r.nrater + row.rater] : 0});
+    std::sort(r.given.begin(), r.given.end(), [](const Rating& a, const Rating& b) {
+        return std::tie(a.examinee, a.item, a.rater) < std::tie(b.examinee, b.item, b.rater);
+    });
+    return r;
 }
 
 std::vector<int> pair_modes(const RatingTable& t) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ratings.hpp"
+
 namespace hrm {
 
 // Names numbered in order of first appearance.
@@ -63,10 +65,10 @@ struct TableColumns {
 RatingTable read_rating_table(const char* program, const std::string& path,
                               const std::optional<std::string>& items_path, TableColumns columns);
 
-// The table as the positional data file would give it: for examinee r, item
-// q and rater k (r * nitems + q) * nraters + k, the category, or the item's
-// category count when not rated.
-std::vector<int> dense_scores(const RatingTable& table);
+// The ratings given in the table, in the record every layout is built
+// from: with modes (gradex), each rating in its pair's mode and the mode
+// codes 0..nmode; without, every rating in mode 0 of one.
+Ratings table_ratings(const RatingTable& table, bool modes);
 
 // The mode of each (item, rater) pair, row-major over items: the pair's one
 // nonzero mode code, 0 when it has none. Without a mode column every pair

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Storage storage(kRaterMode.storage_site);
     try {
         const RaterData loaded = load_rater_data(run, storage);
-        require(loaded.resp.size() == static_cast<std::size_t>(run.nresp), "one record per examinee", in.rest);
+        require(loaded.rater_ratings.size() == static_cast<std::size_t>(run.nrater), "one table per rater", in.rest);
     } catch (const Refused& r) {
         require(r.status == 4, "a bad data file gives status 4", r.message);
         require(r.message.rfind("data.txt: ", 0) == 0, "the message names the file", r.message);

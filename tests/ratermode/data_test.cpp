@@ -60,8 +60,19 @@ TEST(RatermodeData, ModeOfAPairIsItsFirstNonzeroCodeInExamineeOrder) {
                 EXPECT_EQ(data.mode_of(q, k), f.mode(q, k));
                 EXPECT_EQ(data.rater_ratings[k].elem[3 * 3 + q], f.score(3, q, k));
             }
-        EXPECT_EQ(data.resp[6].ratings.elem[0], c.mode != 0 ? 1 : 2);
-        EXPECT_EQ(data.resp[3].ratings.elem[1 * 8 + 2], f.score(3, 1, 2));
+        // The record of the ratings given holds each score with its pair's mode.
+        auto given = [&](int r, int q, int k) {
+            for (const Rating& g : data.ratings.given)
+                if (g.examinee == r && g.item == q && g.rater == k)
+                    return g;
+            return Rating{r, q, k, f.ncat[q], -1};
+        };
+        EXPECT_EQ(given(6, 0, 0).score, c.mode != 0 ? 1 : 2);
+        EXPECT_EQ(given(6, 0, 0).mode, c.mode != 0 ? c.mode : -1);
+        EXPECT_EQ(given(3, 1, 2).score, f.score(3, 1, 2));
+        if (f.scored(3, 1, 2)) {
+            EXPECT_EQ(given(3, 1, 2).mode, f.mode(1, 2));
+        }
     }
 }
 

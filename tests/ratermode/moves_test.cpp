@@ -78,7 +78,7 @@ TEST(RatermodeRaters, SecondGroupOfOneRaterDrawsOneUniformAndChangesNothing) {
     unsigned short seed[3] = {3, 5, 8};
     seed48(seed);
     rnorm_reset_cache();
-    const RaterGroup g = second_rater_group(8);
+    const RaterGroup g = s.state.groups.groups[1];
     update_phi_group(g, s.state, s.data, s.size);
     update_psi_group(g, s.state, s.data, s.size);
     const double after_two = drand48();
@@ -96,7 +96,7 @@ TEST(RatermodeRaters, FirstGroupMoveTakesSixNormalsThenOneUniform) {
     unsigned short seed[3] = {100, 200, 300};
     const Predicted p = predict(seed, 6);
     const double phi0 = s.state.par.phi[0];
-    update_phi_group(first_rater_group(), s.state, s.data, s.size);
+    update_phi_group(s.state.groups.groups[0], s.state, s.data, s.size);
     EXPECT_EQ(drand48(), p.following);
     // The candidates are the random walk of each free rater, the absorbing
     // rater taking minus their sum, whatever the decision.
@@ -177,7 +177,7 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
     int phi_moves = 0;
     for (int it = 0; it < 30; ++it) {
         sweep(it, s.size, s.data, st, files);
-        for (const RaterGroup g : {first_rater_group(), second_rater_group(10)}) {
+        for (const RaterGroup g : st.groups.groups) {
             double sum = 0.0, prod = 1.0;
             for (int k = g.first; k <= g.absorbing; ++k) {
                 sum += st.par.phi[k];

@@ -14,6 +14,20 @@ using namespace hrm;
 
 namespace {
 
+// A rater's rated rows from its nresp x nitem ratings (a rating of ncat[q]
+// or more is missing).
+RatedRows make_rated_rows(const Mat<int>& ratings, const int* ncat) {
+    RatedRows r;
+    r.first.push_back(0);
+    for (int q = 0; q < ratings.ncol; ++q) {
+        for (int e = 0; e < ratings.nrow; ++e)
+            if (ratings.elem[static_cast<long>(e) * ratings.ncol + q] < ncat[q])
+                r.rows.push_back(e);
+        r.first.push_back(static_cast<int>(r.rows.size()));
+    }
+    return r;
+}
+
 // One rater's ratings of items with 3 and 5 categories (kernels 5 wide),
 // every fifth missing and every seventh beyond the missing code.
 struct Ratings {
