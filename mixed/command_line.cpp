@@ -6,6 +6,7 @@
 
 #include "cli.hpp"
 #include "estimator_cli.hpp"
+#include "monitor_list.hpp"
 
 namespace mixed {
 
@@ -96,6 +97,8 @@ RunSize parse_command_line(int argc, char** argv) {
                  ": the rater regression needs a residual degree of freedom, but the design is " +
                  std::to_string(size.drow) + " x " + std::to_string(size.dcol));
     check_run_options(kProgram, size.options, size.nsim);
+    size.monitored =
+        resolve_monitor(kProgram, size.options.monitor, size.nresp, size.table ? &size.table->examinees : nullptr);
     return size;
 }
 

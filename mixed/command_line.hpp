@@ -27,6 +27,7 @@ struct RunSize {
     int nitem = 0;           // nquest + nmc
     int maxncat = 0;         // largest constructed-response category count (0 without any)
     hrm::RunOptions options;  // the leading options
+    std::vector<int> monitored;  // --monitor: the examinees of theta.out (empty: the fixed five)
     std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give their sizes
 };
 

@@ -8,6 +8,7 @@
 
 #include "draw_lines.hpp"
 #include "labels_json.hpp"
+#include "monitor_list.hpp"
 #include "log_head.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
@@ -49,6 +50,11 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                        f.extras);
     if (size.table)
         write_labels(kProgram, plan.folder, *size.table);
+    f.monitored = size.monitored;
+    if (size.options.monitor)
+        write_monitored_file(kProgram, plan.folder, f.monitored);
+    else
+        f.monitored.assign(kMixedFormat.monitored.begin(), kMixedFormat.monitored.end());
     // Standard output is none of gradex-mc's run files: a failed write of the
     // adaptation line ends the run here.
     OutFile terminal = stream_out(stdout, "standard output");

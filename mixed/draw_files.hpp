@@ -15,6 +15,7 @@ struct RunFiles {
     hrm::OutFile log;     // start line, run summary, progress, end line
     hrm::OutFile eta;     // per sweep: the shift regression's coefficients, then its variance
     hrm::OutFile tau;     // per sweep: the spread regression's coefficients, then its variance
+    std::vector<int> monitored;  // the examinees of theta.out, in their order on its lines
     hrm::OutFile theta;   // per sweep: the monitored proficiencies
     hrm::OutFile gamma;   // per item and sweep: the item's steps
     hrm::OutFile beta;    // per sweep: every item's location

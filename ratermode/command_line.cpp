@@ -7,6 +7,7 @@
 
 #include "cli.hpp"
 #include "estimator_cli.hpp"
+#include "monitor_list.hpp"
 
 namespace ratermode {
 
@@ -84,6 +85,8 @@ RunSize parse_command_line(int argc, char** argv) {
          {k * k, "maxncat x maxncat kernel entries"},
          {static_cast<double>(size.nrater) * (size.nmode + 1.0) * k, "nrater x (nmode + 1) x maxncat kernel rows"}});
     check_run_options(kProgram, size.options, size.nsim);
+    size.monitored =
+        resolve_monitor(kProgram, size.options.monitor, size.nresp, size.table ? &size.table->examinees : nullptr);
     return size;
 }
 

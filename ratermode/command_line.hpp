@@ -22,6 +22,7 @@ struct RunSize {
     int nsim = 0;             // sweeps
     int maxncat = 0;          // largest category count; every rating kernel is maxncat x maxncat
     hrm::RunOptions options;  // the leading options
+    std::vector<int> monitored;  // --monitor: the examinees of theta.out (empty: the fixed five)
     std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give the sizes
 };
 

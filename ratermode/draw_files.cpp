@@ -8,6 +8,7 @@
 
 #include "draw_lines.hpp"
 #include "labels_json.hpp"
+#include "monitor_list.hpp"
 #include "log_head.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
@@ -66,6 +67,11 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                        f.extras);
     if (size.table)
         write_labels(kProgram, plan.folder, *size.table);
+    f.monitored = size.monitored;
+    if (size.options.monitor)
+        write_monitored_file(kProgram, plan.folder, f.monitored);
+    else
+        f.monitored.assign(kRaterMode.monitored.begin(), kRaterMode.monitored.end());
     write_log_head(f.log, f.out, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
     return f;
 }

@@ -13,6 +13,7 @@ namespace ratermode {
 
 struct RunFiles {
     hrm::OutFile log;           // start line, run summary, progress, end line
+    std::vector<int> monitored;  // the examinees of theta.out, in their order on its lines
     hrm::OutFile theta;         // per sweep: the monitored proficiencies
     hrm::OutFile gamma;         // per item and sweep: the item's steps
     hrm::OutFile beta;          // per sweep: every item's location
