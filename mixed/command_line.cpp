@@ -5,6 +5,7 @@
 #include "adapt.hpp"
 
 #include "cli.hpp"
+#include "design_checks.hpp"
 #include "estimator_cli.hpp"
 #include "monitor_list.hpp"
 
@@ -72,6 +73,7 @@ RunSize read_table_form(const CommandLine& line) {
         size.ncat.push_back(ic.categories);
         size.maxncat = std::max(size.maxncat, ic.categories);
     }
+    warn_design(kProgram, *table);
     size.table = std::move(table);
     return size;
 }

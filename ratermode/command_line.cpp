@@ -6,6 +6,7 @@
 #include "printable.hpp"
 
 #include "cli.hpp"
+#include "design_checks.hpp"
 #include "estimator_cli.hpp"
 #include "monitor_list.hpp"
 
@@ -68,6 +69,7 @@ RunSize read_table_form(const CommandLine& line) {
         fail(kProgram, kExitInputData,
              printable(table->path) + ": " + std::to_string(size.nrater) +
                  " raters, at least 8 are needed (raters 0 to 6 form the first rater group, 7 onwards the second)");
+    warn_design(kProgram, *table);
     size.table = std::move(table);
     return size;
 }
