@@ -11,6 +11,7 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rating_kernel.hpp"
+#include "tuning.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
 #include "worker_pool.hpp"
@@ -20,10 +21,6 @@ namespace mixed {
 using namespace hrm;
 
 namespace {
-
-// Proficiency moves per examinee and sweep: with tens of multiple-choice
-// items they are the largest part of this sweep, so one, as in the default.
-constexpr int kProficiencyMoves = 1;
 
 // One rater's shift + d, or spread * e^d, judged on the answers it rated.
 // One rnorm, one uniform.
@@ -39,7 +36,8 @@ void rater_move(FastMode& f, int k, bool spread, int it, const RunSize& size, Sa
     auto changed = [&](int, int j) { return j == k; };
     const double delta = candidate_delta_of(f.ans, f.a, changed, {k}, *s.work.examinees.pool);
     const double ratio =
-        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi, 10.0);
+        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi,
+                           kTuning.raters.prior_var);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.phi[k] = phi;
         s.par.psi[k] = psi;
@@ -76,9 +74,9 @@ void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
     auto changed = [](int, int) { return true; };
     double ratio = candidate_delta(f.ans, f.a, changed, pool, f.cand_p.data());
     for (int k = 0; k < size.drow; ++k)
-        ratio = add_normal_prior(ratio, s.par.phi[k], s.par.phi[k] + d, 10.0);
+        ratio = add_normal_prior(ratio, s.par.phi[k], s.par.phi[k] + d, kTuning.raters.prior_var);
     for (int q = 0; q < nq; ++q)
-        ratio = add_normal_prior(ratio, s.par.items[q].beta, s.par.items[q].beta + b, 10.0);
+        ratio = add_normal_prior(ratio, s.par.items[q].beta, s.par.items[q].beta + b, kTuning.location.prior_var);
     if (accept_adapted(ratio, f.scales.scale[f.level], it, f.plan)) {
         for (int k = 0; k < size.drow; ++k) {
             s.par.phi[k] += d;
@@ -101,19 +99,19 @@ void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
 ScaleTable fast_scale_names(const RunSize& size) {
     ScaleTable t;
     for (int e = 0; e < size.nresp; ++e)
-        add_scale(t, "theta[" + std::to_string(e) + "]", 1.5);
+        add_scale(t, "theta[" + std::to_string(e) + "]", kTuning.steps.theta_scale);
     for (int i = 0; i < size.nitem; ++i)
-        add_scale(t, "beta[" + std::to_string(i) + "]", 0.05);
+        add_scale(t, "beta[" + std::to_string(i) + "]", kTuning.location.scale);
     for (int i = 0; i < size.nquest; ++i)
         for (int j = 0; j + 2 < size.ncat[i]; ++j)
-            add_scale(t, "gamma[" + std::to_string(i) + "][" + std::to_string(j) + "]", 0.2);
+            add_scale(t, "gamma[" + std::to_string(i) + "][" + std::to_string(j) + "]", kTuning.steps.step_scale);
     if (size.nquest > 0) {
         for (int k = 0; k < size.drow; ++k)
-            add_scale(t, "phi[" + std::to_string(k) + "]", 0.05);
+            add_scale(t, "phi[" + std::to_string(k) + "]", kTuning.raters.phi_scale);
         for (int k = 0; k < size.drow; ++k)
-            add_scale(t, "psi[" + std::to_string(k) + "]", 0.1);
-        add_scale(t, "level", 0.05);
-        add_scale(t, "level_slope", 1.0);
+            add_scale(t, "psi[" + std::to_string(k) + "]", kTuning.raters.psi_scale);
+        add_scale(t, "level", kTuning.fast.level_scale);
+        add_scale(t, "level_slope", kTuning.fast.level_slope);
     }
     return t;
 }
@@ -169,13 +167,14 @@ void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data,
     if (size.nquest > 0)
         level_move(f, it, size, s);
     collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
-                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.walks, pool);
+                            f.scales.scale.data() + f.first_theta, kTuning.fast.proficiency_moves, it, f.plan, f.walks,
+                            pool);
     // Rated and multiple-choice items alike.
-    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w, pool,
-                    files.gamma, files.beta, [&](int i) {
+    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma,
+                    kTuning.steps.step_prior_var, it, f.plan, f.w, pool, files.gamma, files.beta, [&](int i) {
                         double& scale = f.scales.scale[f.first_beta + i];
-                        const bool ok =
-                            collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale, f.w, pool);
+                        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale,
+                                                           kTuning.location.prior_var, f.w, pool);
                         adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
                     });
     draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population,

@@ -27,26 +27,26 @@ RaterWork make_rater_work(Storage& storage, const Quest* items, int nquest) {
     return w;
 }
 
-double rater_loglik_diff(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat,
-                         const Mat<double>& proposed, const Mat<double>& current, RaterWork& work,
-                         const RatedRows* rows, const int* cells) {
+double rater_loglik_diff(const RaterScores& s, const Mat<double>& proposed, const Mat<double>& current,
+                         RaterWork& work) {
     clear_log_tables(work.tables);
     double a = 0.0;
-    for (int j = 0; j < nquest; ++j) {
-        RatingColumn col{ratings.elem + j, ratings.ncol, latmat.elem + j, latmat.ncol, nresp};
-        if (rows != nullptr) {
-            col = with_rows(col, *rows, j);
-            if (cells != nullptr)
-                col.cells = cells + rows->first[j];
+    for (int j = 0; j < s.nquest; ++j) {
+        RatingColumn col{s.ratings.elem + j, s.ratings.ncol, s.latmat.elem + j, s.latmat.ncol, s.nresp};
+        if (s.rows != nullptr) {
+            col = with_rows(col, *s.rows, j);
+            if (s.cells != nullptr)
+                col.cells = s.cells + s.rows->first[j];
         }
-        a = add_rating_loglik_diff(a, col, items[j].ncat, 0, proposed, current, work.tables);
+        a = add_rating_loglik_diff(a, col, s.items[j].ncat, 0, proposed, current, work.tables);
     }
     return a;
 }
 
-RaterAccepts update_rater(const Quest* items, int nresp, int nquest, Mat<int> ratings, Mat<int> latmat, double& phi,
-                          double& psi, Mat<double>& trans, double s_phi, double s_psi, RaterWork& work,
-                          const RatedRows* rows, const int* cells) {
+RaterAccepts update_rater(RaterPieces rater, const RaterScores& scores, double s_phi, double s_psi, RaterWork& work) {
+    double& phi = rater.phi;
+    double& psi = rater.psi;
+    Mat<double>& trans = rater.trans;
     RaterAccepts accepted{false, false};
     const int k = work.tables.k;  // the largest category count, found when the work was made
     Mat<double>& scratch = work.scratch;
@@ -55,7 +55,7 @@ RaterAccepts update_rater(const Quest* items, int nresp, int nquest, Mat<int> ra
     double a = 0.0;
     const double phi_new = rnorm() * s_phi + phi;
     calc_trans(k, phi_new, psi, kNoMode, scratch);
-    a += rater_loglik_diff(items, nresp, nquest, ratings, latmat, scratch, trans, work, rows, cells);
+    a += rater_loglik_diff(scores, scratch, trans, work);
     a += add_normal_prior(0.0, phi, phi_new, kTuning.raters.prior_var);
     if (metropolis_accept(a)) {
         accepted.phi = true;
@@ -67,7 +67,7 @@ RaterAccepts update_rater(const Quest* items, int nresp, int nquest, Mat<int> ra
     a = 0.0;
     const double psi_new = log_normal_candidate(psi, s_psi, rnorm());
     calc_trans(k, phi, psi_new, kNoMode, scratch);
-    a += rater_loglik_diff(items, nresp, nquest, ratings, latmat, scratch, trans, work, rows, cells);
+    a += rater_loglik_diff(scores, scratch, trans, work);
     a += add_log_normal_prior(0.0, psi, psi_new, kTuning.raters.prior_var);
     a += add_log_normal_hastings(0.0, psi, psi_new, s_psi);
     if (metropolis_accept(a)) {

@@ -18,16 +18,35 @@ struct RaterWork {
 // with the same items.
 RaterWork make_rater_work(hrm::Storage& storage, const hrm::Quest* items, int nquest);
 
+// What a rater's moves read: its ratings (nresp x nquest) of the rated
+// items beside the examinees' current ideal ratings (latmat). With rows,
+// only the examinees it lists as rated are visited (the same terms in the
+// same order); with cells as well, the rater's table cells
+// (rating_cells.hpp) are read in place of the scores and ideal ratings (the
+// same terms again).
+struct RaterScores {
+    const hrm::Quest* items;
+    int nresp;
+    int nquest;
+    hrm::Mat<int> ratings;
+    hrm::Mat<int> latmat;
+    const hrm::RatedRows* rows = nullptr;
+    const int* cells = nullptr;
+};
+
+// What a rater's moves change: its shift, its spread and its kernel.
+struct RaterPieces {
+    double& phi;
+    double& psi;
+    hrm::Mat<double>& trans;
+};
+
 // Log-likelihood of the rater's ratings under kernel `proposed` minus that
 // under `current`: over items j (outer) and examinees i (inner), skipping
 // ratings of ncat or more, the log of the rating's kernel weight in row
-// latmat(i, j), normalised over the item's columns. With rows, only the
-// examinees it lists as rated are visited (the same terms in the same order);
-// with cells as well, the rater's table cells (rating_cells.hpp) are read
-// in place of the scores and ideal ratings (the same terms again).
-double rater_loglik_diff(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
-                         const hrm::Mat<double>& proposed, const hrm::Mat<double>& current, RaterWork& work,
-                         const hrm::RatedRows* rows = nullptr, const int* cells = nullptr);
+// latmat(i, j), normalised over the item's columns.
+double rater_loglik_diff(const RaterScores& scores, const hrm::Mat<double>& proposed, const hrm::Mat<double>& current,
+                         RaterWork& work);
 
 // Whether each of a rater's two moves was accepted.
 struct RaterAccepts {
@@ -37,12 +56,9 @@ struct RaterAccepts {
 
 // One normal random-walk move of phi (standard deviation s_phi), then one
 // log-normal random-walk move of psi (log scale standard deviation s_psi),
-// with normal(0, kTuning.raters.prior_var) priors on phi and log psi, each on
-// the rater's ratings (nresp x nquest) of the examinees' current ideal
-// ratings (latmat). After every accepted move trans is calc_trans of the
-// current values. Draws: rnorm, uniform, rnorm, uniform.
-RaterAccepts update_rater(const hrm::Quest* items, int nresp, int nquest, hrm::Mat<int> ratings, hrm::Mat<int> latmat,
-                          double& phi, double& psi, hrm::Mat<double>& trans, double s_phi, double s_psi,
-                          RaterWork& work, const hrm::RatedRows* rows = nullptr, const int* cells = nullptr);
+// with normal(0, kTuning.raters.prior_var) priors on phi and log psi, each
+// judged on the rater's scores. After every accepted move trans is
+// calc_trans of the current values. Draws: rnorm, uniform, rnorm, uniform.
+RaterAccepts update_rater(RaterPieces rater, const RaterScores& scores, double s_phi, double s_psi, RaterWork& work);
 
 }  // namespace mixed

@@ -19,9 +19,10 @@ void update_raters(const RunSize& size, const MixedData& data, SamplerState& s, 
     ExamineeWork& w = s.work.examinees;  // the ideal ratings, as the rater moves read them
     fill_rating_cells(w.cells, data.rated_rows, data.rater_ratings, p.latmat, s.work.rater.tables.k, *w.pool);
     for (int k = 0; k < size.drow; ++k) {
-        update_rater(p.items.data(), size.nresp, size.nquest, data.rater_ratings[k], p.latmat, p.phi[k], p.psi[k],
-                     p.trans[k], kTuning.raters.phi_scale, kTuning.raters.psi_scale, s.work.rater, &data.rated_rows[k],
-                     rater_cells(w.cells, k));
+        const RaterScores scores{p.items.data(), size.nresp, size.nquest, data.rater_ratings[k], p.latmat,
+                                 &data.rated_rows[k], rater_cells(w.cells, k)};
+        update_rater({p.phi[k], p.psi[k], p.trans[k]}, scores, kTuning.raters.phi_scale, kTuning.raters.psi_scale,
+                     s.work.rater);
         write_pair(files.mu_sig, p.phi[k], p.psi[k]);
     }
     draw_regression(p.phi.data(), p.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df, s.work.regression);

@@ -13,6 +13,7 @@
 #include "rater_moves.hpp"
 #include "rating_kernel.hpp"
 #include "sweep.hpp"
+#include "tuning.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
 #include "worker_pool.hpp"
@@ -22,12 +23,6 @@ namespace ratermode {
 using namespace hrm;
 
 namespace {
-
-// Proficiency moves per examinee and sweep: each costs one partial credit
-// evaluation per answer, a small part of this sweep, and three of them gave
-// the proficiencies (and with them the locations) about half as many
-// effective draws again per second as one.
-constexpr int kProficiencyMoves = 3;
 
 // Rater k (free) moves with its group's absorbing rater a: shift k + d and
 // a - d, or spread k * e^d and a * e^-d. One rnorm, one uniform.
@@ -40,22 +35,24 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
     const double pa = spread ? s.par.phi[a] : s.par.phi[a] - d;
     const double qk = spread ? s.par.psi[k] * std::exp(d) : s.par.psi[k];
     const double qa = spread ? s.par.psi[a] / std::exp(d) : s.par.psi[a];
-    build_rater_candidates(k, pk, qk, s, K);
-    build_rater_candidates(a, pa, qa, s, K);
+    KernelPieces kp = s.kernels(K);
+    build_rater_candidates(k, pk, qk, kp);
+    build_rater_candidates(a, pa, qa, kp);
     for (int q = 0; q < nq; ++q)
         for (int j : {k, a})
             set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
     auto changed = [&](int, int j) { return j == k || j == a; };
     const double delta = candidate_delta_of(f.ans, f.a, changed, {k, a}, *s.work.examinees.pool);
     const double ratio =
-        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk, 10.0);
+        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk,
+                           kTuning.raters.prior_var);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.phi[k] = pk;
         s.par.phi[a] = pa;
         s.par.psi[k] = qk;
         s.par.psi[a] = qa;
-        take_rater_candidates(k, s, K);
-        take_rater_candidates(a, s, K);
+        take_rater_candidates(k, kp);
+        take_rater_candidates(a, kp);
         take_candidate(f.ans, f.a, changed);
     }
 }
@@ -68,7 +65,8 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
     const double d = scale * rnorm();
     const double sh = spread ? s.par.mode_shift[m] : s.par.mode_shift[m] + d;
     const double sp = spread ? s.par.mode_spread[m] * std::exp(d) : s.par.mode_spread[m];
-    build_mode_candidates(m, {sh, sp}, s, size);
+    KernelPieces kp = s.kernels(size.maxncat);
+    build_mode_candidates(m, {sh, sp}, kp);
     auto changed = [&](int q, int k) { return data.mode_by_item[q * nr + k] == m; };
     for (int q = 0; q < nq; ++q)
         for (int k = 0; k < nr; ++k)
@@ -76,11 +74,11 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
                 set_kernel(f.ans, f.ans.cand, q, k, s.cand_at(k, m));
     const double delta = candidate_delta(f.ans, f.a, changed, *s.work.examinees.pool);
     const double ratio = shift_spread_prior(delta, spread, spread ? s.par.mode_spread[m] : s.par.mode_shift[m],
-                                            spread ? sp : sh, 9.0);
+                                            spread ? sp : sh, kTuning.mode_prior_var);
     if (accept_adapted(ratio, scale, it, f.plan)) {
         s.par.mode_shift[m] = sh;
         s.par.mode_spread[m] = sp;
-        take_mode_candidates(m, s, size);
+        take_mode_candidates(m, kp);
         take_candidate(f.ans, f.a, changed);
     }
 }
@@ -112,16 +110,17 @@ void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, con
     double ratio = candidate_delta(f.ans, f.a, changed, pool, f.cand_p.data());
     // The proficiencies' prior cancels: theta - pop_mean does not change.
     for (int m = 1; m < s.nmode; ++m)
-        ratio = add_normal_prior(ratio, s.par.mode_shift[m], s.par.mode_shift[m] + d, 9.0);
-    ratio = add_normal_prior(ratio, s.par.pop_mean, s.par.pop_mean + t, 10.0);
+        ratio = add_normal_prior(ratio, s.par.mode_shift[m], s.par.mode_shift[m] + d, kTuning.mode_prior_var);
+    ratio = add_normal_prior(ratio, s.par.pop_mean, s.par.pop_mean + t, kRaterMode.population.mean_prior_var);
     if (accept_adapted(ratio, f.scales.scale[f.level], it, f.plan)) {
         for (int m = 1; m < s.nmode; ++m)
             s.par.mode_shift[m] += d;
         for (double& th : s.par.theta)
             th += t;
         s.par.pop_mean += t;
+        KernelPieces kp = s.kernels(K);
         for (int k = 0; k < nr; ++k)
-            take_rater_candidates(k, s, K);
+            take_rater_candidates(k, kp);
         take_candidate(f.ans, f.a, changed);
         f.a.p.swap(f.cand_p);
     }
@@ -170,16 +169,18 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
                 }
         });
     // Proficiencies: their prior falls by a^-n, their Jacobian is a^n.
-    // Population variance: inverse-gamma(1, 1) prior, Jacobian a^2.
+    // Population variance: inverse-gamma(shape, scale) prior, Jacobian a^2.
+    const PopulationPrior& pop = kRaterMode.population;
     const double v0 = s.par.pop_var, v1 = a * a * s.par.pop_var;
-    ratio += (-2.0 * std::log(v1) - 1.0 / v1) - (-2.0 * std::log(v0) - 1.0 / v0) + 2.0 * u;
+    const double lv = -(pop.var_shape + 1.0);
+    ratio += (lv * std::log(v1) - pop.var_scale / v1) - (lv * std::log(v0) - pop.var_scale / v0) + 2.0 * u;
     // Free locations (all but the last) and free steps (all but each item's
     // last): normal priors, Jacobian a each.
     for (int q = 0; q + 1 < nq; ++q)
-        ratio = add_normal_prior(ratio, s.par.items[q].beta, cand[q].beta, 10.0) + u;
+        ratio = add_normal_prior(ratio, s.par.items[q].beta, cand[q].beta, kTuning.location.prior_var) + u;
     for (int q = 0; q < nq; ++q)
         for (int j = 0; j + 2 < size.ncat[q]; ++j)
-            ratio = add_normal_prior(ratio, s.par.items[q].gamma[j], cand[q].gamma[j], 3.0) + u;
+            ratio = add_normal_prior(ratio, s.par.items[q].gamma[j], cand[q].gamma[j], kTuning.steps.step_prior_var) + u;
     if (accept_adapted(ratio, f.scales.scale[f.scale], it, f.plan)) {
         for (double& th : s.par.theta)
             th = s.par.pop_mean + a * (th - s.par.pop_mean);
@@ -199,25 +200,26 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
 ScaleTable fast_scale_names(const RunSize& size, const RaterGroups& groups) {
     ScaleTable t;
     for (int r = 0; r < size.nresp; ++r)
-        add_scale(t, "theta[" + std::to_string(r) + "]", 1.5);
+        add_scale(t, "theta[" + std::to_string(r) + "]", kTuning.steps.theta_scale);
     for (int q = 0; q + 1 < size.nquest; ++q)
-        add_scale(t, "beta[" + std::to_string(q) + "]", 0.15);
+        add_scale(t, "beta[" + std::to_string(q) + "]", kTuning.location.scale);
     for (int q = 0; q < size.nquest; ++q)
         for (int j = 0; j + 2 < size.ncat[q]; ++j)
-            add_scale(t, "gamma[" + std::to_string(q) + "][" + std::to_string(j) + "]", 0.2);
+            add_scale(t, "gamma[" + std::to_string(q) + "][" + std::to_string(j) + "]", kTuning.steps.step_scale);
     for (int k = 0; k < size.nrater; ++k)
         if (is_free_rater(groups, k))
-            add_scale(t, "phi[" + std::to_string(k) + "]", groups.group_of[k] == 0 ? 0.0125 : 0.01);
+            add_scale(t, "phi[" + std::to_string(k) + "]",
+                      groups.group_of[k] == 0 ? kTuning.phi_scale_first_group : kTuning.raters.phi_scale);
     for (int k = 0; k < size.nrater; ++k)
         if (is_free_rater(groups, k))
-            add_scale(t, "psi[" + std::to_string(k) + "]", 0.01);
+            add_scale(t, "psi[" + std::to_string(k) + "]", kTuning.raters.psi_scale);
     for (int m = 1; m <= size.nmode; ++m)
-        add_scale(t, "mode_shift[" + std::to_string(m) + "]", 0.04);
+        add_scale(t, "mode_shift[" + std::to_string(m) + "]", kTuning.mode_shift_scale);
     for (int m = 1; m <= size.nmode; ++m)
-        add_scale(t, "mode_spread[" + std::to_string(m) + "]", 0.04);
-    add_scale(t, "level", 0.04);
-    add_scale(t, "level_slope", 1.0);
-    add_scale(t, "scale", 0.01);
+        add_scale(t, "mode_spread[" + std::to_string(m) + "]", kTuning.mode_spread_scale);
+    add_scale(t, "level", kTuning.fast.level_scale);
+    add_scale(t, "level_slope", kTuning.fast.level_slope);
+    add_scale(t, "scale", kTuning.fast.scale_scale);
     return t;
 }
 
@@ -269,14 +271,16 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
     level_move(f, it, s, data, size);
     scale_move(f, it, s, size);
     collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
-                            f.scales.scale.data() + f.first_theta, kProficiencyMoves, it, f.plan, f.walks, pool);
+                            f.scales.scale.data() + f.first_theta, kTuning.fast.proficiency_moves, it, f.plan, f.walks,
+                            pool);
     // Each item's location moves against the last item's.
-    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, it, f.plan, f.w, pool,
-                    files.gamma, files.beta, [&](int q) {
+    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma,
+                    kTuning.steps.step_prior_var, it, f.plan, f.w, pool, files.gamma, files.beta, [&](int q) {
                         if (q != last) {
                             double& scale = f.scales.scale[f.first_beta + q];
-                            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(),
-                                                                    f.a, scale, f.w, pool);
+                            const bool ok =
+                                collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale,
+                                                        kTuning.location.prior_var, f.w, pool);
                             adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
                         }
                     });

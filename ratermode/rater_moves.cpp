@@ -7,7 +7,7 @@
 #include "proposal.hpp"
 #include "random.hpp"
 #include "rater_likelihood.hpp"
-#include "rated_scores.hpp"
+#include "tuning.hpp"
 
 namespace ratermode {
 
@@ -17,78 +17,75 @@ namespace {
 
 // Log-likelihood difference, candidate kernels against current ones, of every
 // score the group's raters gave.
-double group_delta(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
+double group_delta(RaterGroup g, KernelPieces& kp, const RatedScores& scores, LogKernelTables& tables) {
+    const RunSize& size = scores.size;
     double dl = 0.0;
     for (int k = g.first; k <= g.absorbing; ++k) {
-        clear_log_tables(s.work.rater_tables);  // tabled per mode, for this rater's kernels
+        clear_log_tables(tables);  // tabled per mode, for this rater's kernels
         for (int q = 0; q < size.nquest; ++q) {
-            const int m = data.mode_of(q, k);
-            dl = add_rating_loglik_diff(dl, scores_of(s, data, k, q), size.ncat[q], m, s.cand_at(k, m),
-                                        s.trans_at(k, m), s.work.rater_tables);
+            const int m = scores.data.mode_of(q, k);
+            dl = add_rating_loglik_diff(dl, scores_of(scores, k, q), size.ncat[q], m, kp.cand_at(k, m),
+                                        kp.trans_at(k, m), tables);
         }
     }
     return dl;
 }
 
 // The accepted kernels of the group's raters.
-void take_candidates(RaterGroup g, SamplerState& s, int K) {
+void take_candidates(RaterGroup g, KernelPieces& kp) {
     for (int k = g.first; k <= g.absorbing; ++k)
-        take_rater_candidates(k, s, K);
+        take_rater_candidates(k, kp);
 }
 
 }  // namespace
 
-bool update_phi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
-    const int K = size.maxncat;
+bool update_phi_group(RaterGroup g, KernelPieces kp, const RatedScores& scores, const std::vector<double>& scales,
+                      RaterWork& w) {
     const int a = g.absorbing;
-    Parameters& p = s.par;
-    Work& w = s.work;
     double r = 0.0;
-    w.cand_phi[a] = p.phi[a];
+    w.cand_phi[a] = kp.phi[a];
     for (int k = g.first; k < a; ++k) {
         const double z = rnorm();
-        w.cand_phi[k] = p.phi[k] + s.scales.phi[k] * z;
-        w.cand_phi[a] = w.cand_phi[a] - s.scales.phi[k] * z;
-        build_rater_candidates(k, w.cand_phi[k], p.psi[k], s, K);
+        w.cand_phi[k] = kp.phi[k] + scales[k] * z;
+        w.cand_phi[a] = w.cand_phi[a] - scales[k] * z;
+        build_rater_candidates(k, w.cand_phi[k], kp.psi[k], kp);
     }
-    build_rater_candidates(a, w.cand_phi[a], p.psi[a], s, K);
-    r = r + group_delta(g, s, data, size);
+    build_rater_candidates(a, w.cand_phi[a], kp.psi[a], kp);
+    r = r + group_delta(g, kp, scores, w.tables);
     for (int k = g.first; k < a; ++k)
-        r = add_normal_prior(r, p.phi[k], w.cand_phi[k], kTuning.raters.prior_var);
+        r = add_normal_prior(r, kp.phi[k], w.cand_phi[k], kTuning.raters.prior_var);
     if (!metropolis_accept(r))
         return false;
     for (int k = g.first; k <= a; ++k)
-        p.phi[k] = w.cand_phi[k];
-    take_candidates(g, s, K);
+        kp.phi[k] = w.cand_phi[k];
+    take_candidates(g, kp);
     return true;
 }
 
-bool update_psi_group(RaterGroup g, SamplerState& s, const RaterData& data, const RunSize& size) {
-    const int K = size.maxncat;
+bool update_psi_group(RaterGroup g, KernelPieces kp, const RatedScores& scores, const std::vector<double>& scales,
+                      RaterWork& w) {
     const int a = g.absorbing;
-    Parameters& p = s.par;
-    Work& w = s.work;
     double r = 0.0;
-    w.cand_psi[a] = p.psi[a];
+    w.cand_psi[a] = kp.psi[a];
     for (int k = g.first; k < a; ++k) {
         const double z = rnorm();
-        w.cand_psi[k] = log_normal_candidate(p.psi[k], s.scales.psi[k], z);
-        w.cand_psi[a] = w.cand_psi[a] / std::exp(s.scales.psi[k] * z);
-        build_rater_candidates(k, p.phi[k], w.cand_psi[k], s, K);
+        w.cand_psi[k] = log_normal_candidate(kp.psi[k], scales[k], z);
+        w.cand_psi[a] = w.cand_psi[a] / std::exp(scales[k] * z);
+        build_rater_candidates(k, kp.phi[k], w.cand_psi[k], kp);
     }
-    build_rater_candidates(a, p.phi[a], w.cand_psi[a], s, K);
-    r = r + group_delta(g, s, data, size);
+    build_rater_candidates(a, kp.phi[a], w.cand_psi[a], kp);
+    r = r + group_delta(g, kp, scores, w.tables);
     for (int k = g.first; k < a; ++k) {
-        r = add_log_normal_prior(r, p.psi[k], w.cand_psi[k], kTuning.raters.prior_var);
-        // The spread of the Hastings densities cancels in exact arithmetic;
-        // its value still shapes the rounding, so it is kept as it was.
-        r = add_log_normal_hastings(r, p.psi[k], w.cand_psi[k], kTuning.psi_hastings_sd);
+        r = add_log_normal_prior(r, kp.psi[k], w.cand_psi[k], kTuning.raters.prior_var);
+        // The spread of the Hastings densities cancels in exact arithmetic,
+        // but its value shapes the rounding of the ratio.
+        r = add_log_normal_hastings(r, kp.psi[k], w.cand_psi[k], kTuning.psi_hastings_sd);
     }
     if (!metropolis_accept(r))
         return false;
     for (int k = g.first; k <= a; ++k)
-        p.psi[k] = w.cand_psi[k];
-    take_candidates(g, s, K);
+        kp.psi[k] = w.cand_psi[k];
+    take_candidates(g, kp);
     return true;
 }
 

@@ -83,9 +83,9 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     w.cand_trans.resize(static_cast<std::size_t>(nr) * s.nmode);
     for (Mat<double>& m : w.cand_trans)
         m.Mat2(storage, K, K);
-    w.cand_phi.assign(static_cast<std::size_t>(nr), 0.0);
-    w.cand_psi.assign(static_cast<std::size_t>(nr), 1.0);
-    w.rater_tables = make_log_kernel_tables(K, size.ncat.data(), nq, s.nmode);
+    w.rater.cand_phi.assign(static_cast<std::size_t>(nr), 0.0);
+    w.rater.cand_psi.assign(static_cast<std::size_t>(nr), 1.0);
+    w.rater.tables = make_log_kernel_tables(K, size.ncat.data(), nq, s.nmode);
     w.mode_tables = make_log_kernel_tables(K, size.ncat.data(), nq, nr);
     return s;
 }

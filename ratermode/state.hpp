@@ -46,14 +46,38 @@ struct MoveCounts {
     std::vector<int> phi, psi, shift, spread;
 };
 
+// The rater moves' scratch: the group's candidate values and log kernel
+// tables, one pair per mode.
+struct RaterWork {
+    std::vector<double> cand_phi, cand_psi;
+    hrm::LogKernelTables tables;
+};
+
 // Work storage of the sweep.
 struct Work {
     hrm::ExamineeWork examinees;  // the examinee phase's, also read by the item moves
     // The rater and mode moves.
     std::vector<hrm::Mat<double>> cand_trans;  // candidate kernels, like trans
-    std::vector<double> cand_phi, cand_psi;
-    hrm::LogKernelTables rater_tables;  // a rater move's log kernel tables, one pair per mode
-    hrm::LogKernelTables mode_tables;   // a mode move's, one pair per rater
+    RaterWork rater;
+    hrm::LogKernelTables mode_tables;  // a mode move's log kernel tables, one pair per rater
+};
+
+// What the rater and mode moves change: every rater's and mode's
+// parameters, the kernels they make, and the candidate kernels built on
+// the way.
+struct KernelPieces {
+    int nmode;  // mode codes including 0
+    int K;      // kernel size, the largest category count
+    std::vector<double>& phi;
+    std::vector<double>& psi;
+    std::vector<double>& mode_shift;
+    std::vector<double>& mode_spread;
+    std::vector<hrm::Mat<double>>& trans;  // rater k, mode m at [k * nmode + m]
+    std::vector<hrm::Mat<double>>& cand;   // the same for the candidates
+
+    int nrater() const { return static_cast<int>(phi.size()); }
+    hrm::Mat<double>& trans_at(int k, int m) { return trans[k * nmode + m]; }
+    hrm::Mat<double>& cand_at(int k, int m) { return cand[k * nmode + m]; }
 };
 
 struct SamplerState {
@@ -68,6 +92,9 @@ struct SamplerState {
     hrm::Mat<double>& trans_at(int k, int m) { return par.trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return par.trans[k * nmode + m]; }
     hrm::Mat<double>& cand_at(int k, int m) { return work.cand_trans[k * nmode + m]; }
+    KernelPieces kernels(int K) {
+        return {nmode, K, par.phi, par.psi, par.mode_shift, par.mode_spread, par.trans, work.cand_trans};
+    }
 };
 
 // Sets every parameter to its starting value and sizes all storage. The

@@ -28,21 +28,23 @@ void count_move(double value, double& last, int& moves) {
 void update_raters(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
     ExamineeWork& w = s.work.examinees;  // the ideal ratings, as the rater and mode moves read them
     fill_rating_cells(w.cells, data.rated_rows, data.rater_ratings, s.par.latmat, size.maxncat, *w.pool);
+    const RatedScores scores{data, s.par.latmat, w.cells, size};
     for (const RaterGroup g : s.groups.groups) {
-        update_phi_group(g, s, data, size);
-        update_psi_group(g, s, data, size);
+        update_phi_group(g, s.kernels(size.maxncat), scores, s.scales.phi, s.work.rater);
+        update_psi_group(g, s.kernels(size.maxncat), scores, s.scales.psi, s.work.rater);
         write_raters(s, g.first, g.absorbing, files, s.counts);
     }
     end_line(files.mu_sig_rater);
 }
 
-// Shift, then spread, of each mode 1..nmode.
+// Shift, then spread, of each mode 1..nmode, on the cells the rater moves
+// filled.
 void update_modes(const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
-    MoveCounts& c = s.counts;
+    const RatedScores scores{data, s.par.latmat, s.work.examinees.cells, size};
     for (int m = 1; m <= size.nmode; ++m) {
-        update_mode_shift(m, s, data, size);
-        update_mode_spread(m, s, data, size);
-        write_mode(s, m, files, c);
+        update_mode_shift(m, s.kernels(size.maxncat), scores, s.scales.shift[m], s.work.mode_tables);
+        update_mode_spread(m, s.kernels(size.maxncat), scores, s.scales.spread[m], s.work.mode_tables);
+        write_mode(s, m, files, s.counts);
     }
     end_line(files.mode);
 }

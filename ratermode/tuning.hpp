@@ -1,6 +1,8 @@
-// Every constant of gradex's sampler on one screen: the proposal scales,
-// the prior variances and the rater groups. The adaptive proposal mode
-// varies exactly the scales.
+// Every constant of gradex's sampler on one screen, in both modes: the
+// proposal scales, the prior variances and the rater groups, then what the
+// fast-mixing mode adds. The population prior is kRaterMode.population. The
+// fast mode starts its adapted scales at these and judges every move on
+// these priors, so both modes sample one posterior.
 #pragma once
 
 #include "variants.hpp"
@@ -25,6 +27,14 @@ struct Tuning {
     // second (the state's RaterGroups, made from this bound, is what the
     // moves read).
     int first_group_last;
+    // The fast-mixing mode's own: proficiency walks per examinee and sweep,
+    // and the starting scales of its joint moves (level, its slope, scale).
+    struct Fast {
+        int proficiency_moves;
+        double level_scale;
+        double level_slope;
+        double scale_scale;
+    } fast;
 };
 
 inline constexpr Tuning kTuning{
@@ -37,6 +47,11 @@ inline constexpr Tuning kTuning{
     .mode_spread_scale = 0.04,
     .mode_prior_var = 9.0,
     .first_group_last = 6,
+    // Each of the three proficiency walks costs one partial credit
+    // evaluation per answer, a small part of the fast sweep, and three gave
+    // the proficiencies (and with them the locations) about half as many
+    // effective draws again per second as one.
+    .fast = {.proficiency_moves = 3, .level_scale = 0.04, .level_slope = 1.0, .scale_scale = 0.01},
 };
 
 }  // namespace ratermode

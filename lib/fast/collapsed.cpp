@@ -128,14 +128,14 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
 }
 
 bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
-                             MoveScratch& w, WorkerPool& pool) {
+                             double prior_var, MoveScratch& w, WorkerPool& pool) {
     const double d = scale * rnorm();
     Quest ca = items[qa];
     Quest cb = items[qb];
     ca.beta = items[qa].beta + d;
     cb.beta = items[qb].beta - d;
     const double ratio = item_delta(ca, qa, theta, a, w, 0, pool) + item_delta(cb, qb, theta, a, w, 1, pool) -
-                         ca.beta * ca.beta * 0.5 / 10.0 + items[qa].beta * items[qa].beta * 0.5 / 10.0;
+                         ca.beta * ca.beta * 0.5 / prior_var + items[qa].beta * items[qa].beta * 0.5 / prior_var;
     if (!metropolis_accept(ratio))
         return false;
     items[qa].beta = ca.beta;
@@ -145,12 +145,12 @@ bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, 
     return true;
 }
 
-bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w,
-                        WorkerPool& pool) {
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, double prior_var,
+                        MoveScratch& w, WorkerPool& pool) {
     Quest cand = items[q];
     cand.beta = items[q].beta + scale * rnorm();
-    const double ratio = item_delta(cand, q, theta, a, w, 0, pool) - cand.beta * cand.beta * 0.5 / 10.0 +
-                         items[q].beta * items[q].beta * 0.5 / 10.0;
+    const double ratio = item_delta(cand, q, theta, a, w, 0, pool) - cand.beta * cand.beta * 0.5 / prior_var +
+                         items[q].beta * items[q].beta * 0.5 / prior_var;
     if (!metropolis_accept(ratio))
         return false;
     items[q].beta = cand.beta;
@@ -158,8 +158,8 @@ bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, do
     return true;
 }
 
-void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
-                          const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool) {
+void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, double prior_var,
+                          int it, const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool) {
     Quest& item = items[q];
     const int last = item.ncat - 2;
     for (int j = 0; j < last; ++j) {
@@ -168,10 +168,10 @@ void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, 
         const double g1 = item.gamma[j + 1];
         item.gamma[j] = g0 + d;
         item.gamma[j + 1] = g1 - d;
-        double ratio = item_delta(item, q, theta, a, w, 0, pool) - item.gamma[j] * item.gamma[j] * 0.5 / 3.0 +
-                       g0 * g0 * 0.5 / 3.0;
+        double ratio = item_delta(item, q, theta, a, w, 0, pool) - item.gamma[j] * item.gamma[j] * 0.5 / prior_var +
+                       g0 * g0 * 0.5 / prior_var;
         if (j + 1 != last)  // the last step carries no prior
-            ratio += -item.gamma[j + 1] * item.gamma[j + 1] * 0.5 / 3.0 + g1 * g1 * 0.5 / 3.0;
+            ratio += -item.gamma[j + 1] * item.gamma[j + 1] * 0.5 / prior_var + g1 * g1 * 0.5 / prior_var;
         const bool ok = metropolis_accept(ratio);
         if (ok) {
             take_item(q, item.ncat, a, w, 0);

@@ -63,22 +63,23 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
 // formed in examinee order, so no result depends on the number of threads.
 
 // Location of item qa + d, of its partner qb - d (the sum of the locations
-// is kept), normal(0, 10) prior on the moved location only; one rnorm, one
-// uniform.
+// is kept), normal(0, prior_var) prior on the moved location only; one
+// rnorm, one uniform.
 bool collapsed_location_pair(Quest* items, int qa, int qb, const double* theta, Answers& a, double scale,
-                             MoveScratch& w, WorkerPool& pool);
+                             double prior_var, MoveScratch& w, WorkerPool& pool);
 
-// Location of item q + d with its own normal(0, 10) prior; one rnorm, one uniform.
-bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, MoveScratch& w,
-                        WorkerPool& pool);
+// Location of item q + d with its own normal(0, prior_var) prior; one rnorm,
+// one uniform.
+bool collapsed_location(Quest* items, int q, const double* theta, Answers& a, double scale, double prior_var,
+                        MoveScratch& w, WorkerPool& pool);
 
 // Steps j and j + 1 of item q move by +d and -d for j = 0..ncat-3 in turn
 // (the sum of the steps is kept, and adjacent steps, which trade against
-// each other when a category is rare, move along their ridge); normal(0, 3)
-// prior on every step but the last. scales[j] is step pair j's scale,
-// adapted in sweep it. Per pair one rnorm, one uniform.
-void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, int it,
-                          const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool);
+// each other when a category is rare, move along their ridge);
+// normal(0, prior_var) prior on every step but the last. scales[j] is step
+// pair j's scale, adapted in sweep it. Per pair one rnorm, one uniform.
+void collapsed_step_pairs(Quest* items, int q, const double* theta, Answers& a, double* scales, double prior_var,
+                          int it, const AdaptPlan& plan, MoveScratch& w, WorkerPool& pool);
 
 // The rated answers of a run with their ratings and the raters' kernels
 // normalised over each rated item's categories: what the moves of raters

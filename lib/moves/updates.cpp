@@ -39,7 +39,7 @@ void update_var(int n, const double* x, double& mean, double& var, PopulationPri
         m += x[i] / n;
     }
     const double g = rgamma(n / 2.0 + prior.var_shape);
-    var = (ss * 0.5 + 1.0) / g;
+    var = (ss * 0.5 + prior.var_scale) / g;
     if (prior.draw_mean) {
         const double z = rnorm();
         const double v = prior.mean_prior_var;

@@ -18,9 +18,10 @@ void update_gamma(int nresp, Quest& q, const double* theta, const int* resp);
 
 // How the two estimators' population steps differ.
 struct PopulationPrior {
-    double var_shape;       // inverse-gamma prior shape on the variance (scale 1)
+    double var_shape;       // inverse-gamma(var_shape, var_scale) prior on the variance
     bool draw_mean;         // also draw the mean
     double mean_prior_var;  // normal(0, v) prior of the mean when it is drawn
+    double var_scale;
 };
 
 // Gibbs draw of the population variance (and, when prior.draw_mean, of the

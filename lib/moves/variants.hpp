@@ -52,12 +52,12 @@ struct EstimatorVariant {
 // normal(0, 10) on the mean; its files in outputr; its own seed is seed48's
 // {10, 26, 91} (low word first) as one 48-bit state.
 inline constexpr EstimatorVariant kRaterMode{
-    {"PCM.hpp", 20, 101}, {1.0, true, 10.0}, 5.0, {419, 394, 285, 367, 51}, "outputr", {true, 390843727882}};
+    {"PCM.hpp", 20, 101}, {1.0, true, 10.0, 1.0}, 5.0, {419, 394, 285, 367, 51}, "outputr", {true, 390843727882}};
 
 // gradex-mc: variance only, inverse-gamma(3, 1) prior; the mean stays 0;
 // its files in linout; it never seeds drand48 unless --seed or --chain asks:
 // the C library's own start (state 0 with glibc) is its stream.
 inline constexpr EstimatorVariant kMixedFormat{
-    {"PCMMC.hpp", 16, 99}, {3.0, false, 10.0}, 0.444, {0, 1, 13, 3796, 128}, "linout", {false, 0}};
+    {"PCMMC.hpp", 16, 99}, {3.0, false, 10.0, 1.0}, 0.444, {0, 1, 13, 3796, 128}, "linout", {false, 0}};
 
 }  // namespace hrm

@@ -40,15 +40,16 @@ void collapsed_proficiencies(const Quest* items, std::vector<double>& theta, dou
                              WorkerPool& pool);
 
 // Item by item: location(q) (the estimator's location move), the step
-// pairs with their scales from scales[first_gamma[q]], then the item's
-// steps and location written; the locations' line ended.
+// pairs with their scales from scales[first_gamma[q]] and a normal(0,
+// step_prior_var) prior, then the item's steps and location written; the
+// locations' line ended.
 template <typename Location>
 void collapsed_items(std::vector<Quest>& items, const double* theta, Answers& a, double* scales,
-                     const std::vector<int>& first_gamma, int it, const AdaptPlan& plan, MoveScratch& w,
-                     WorkerPool& pool, OutFile& gamma, OutFile& beta, Location location) {
+                     const std::vector<int>& first_gamma, double step_prior_var, int it, const AdaptPlan& plan,
+                     MoveScratch& w, WorkerPool& pool, OutFile& gamma, OutFile& beta, Location location) {
     item_loop(static_cast<int>(items.size()), items.data(), gamma, beta, [&](int q) {
         location(q);
-        collapsed_step_pairs(items.data(), q, theta, a, scales + first_gamma[q], it, plan, w, pool);
+        collapsed_step_pairs(items.data(), q, theta, a, scales + first_gamma[q], step_prior_var, it, plan, w, pool);
     });
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "fast_sweep.hpp"
 #include "model_support.hpp"
 #include "pcm.hpp"
 #include "rater_moves.hpp"
 #include "rating_kernel.hpp"
+#include "tuning.hpp"
 
 using namespace hrm;
 using namespace mixed;
@@ -69,7 +73,7 @@ TEST(MixedRater, LikelihoodDifferenceNormalisesEachItemOverItsOwnCategories) {
     calc_trans(5, 0.2, 0.9, kNoMode, d.trans);
     Mat<double> proposed = make_mat(d.s, 5, 5, 0.0);
     calc_trans(5, -0.3, 1.3, kNoMode, proposed);
-    EXPECT_NEAR(rater_loglik_diff(d.items, d.nresp, 2, d.ratings, d.latmat, proposed, d.trans, d.work),
+    EXPECT_NEAR(rater_loglik_diff({d.items, d.nresp, 2, d.ratings, d.latmat}, proposed, d.trans, d.work),
                 direct_diff(d, proposed), 1e-12);
 }
 
@@ -96,7 +100,7 @@ TEST(MixedRater, RaterWithoutRatingsMovesOnThePriorAloneInAFixedDrawOrder) {
 
         reseed(seed);
         double p = phi0, q = psi0;
-        update_rater(d.items, d.nresp, 2, d.ratings, d.latmat, p, q, d.trans, 0.05, 0.1, d.work);
+        update_rater({p, q, d.trans}, {d.items, d.nresp, 2, d.ratings, d.latmat}, 0.05, 0.1, d.work);
         EXPECT_EQ(p, phi) << "seed " << seed;
         EXPECT_NEAR(q, psi, 1e-15 * psi) << "seed " << seed;
         EXPECT_EQ(next_uniform(), after) << "seed " << seed;
@@ -131,7 +135,7 @@ TEST(MixedRater, KernelFollowsEveryAcceptedMoveAndTheChainFindsTheRater) {
     double sum_phi = 0.0, sum_psi = 0.0;
     const int sweeps = 600, burn = 200;
     for (int it = 0; it < sweeps; ++it) {
-        update_rater(d.items, d.nresp, 2, d.ratings, d.latmat, phi, psi, d.trans, 0.05, 0.1, d.work);
+        update_rater({phi, psi, d.trans}, {d.items, d.nresp, 2, d.ratings, d.latmat}, 0.05, 0.1, d.work);
         calc_trans(5, phi, psi, kNoMode, expect);
         for (int e = 0; e < 25; ++e)
             ASSERT_EQ(d.trans.elem[e], expect.elem[e]) << "call " << it;
@@ -146,3 +150,34 @@ TEST(MixedRater, KernelFollowsEveryAcceptedMoveAndTheChainFindsTheRater) {
     EXPECT_NEAR(sum_phi / (sweeps - burn), true_phi, 0.1);
     EXPECT_NEAR(sum_psi / (sweeps - burn), true_psi, 0.1);
 }
+
+namespace {
+
+// The fast mode's adapted scales start at the default sampler's tuning:
+// proficiencies, every item's location (rated and multiple-choice), the
+// rated items' step pairs, every rater's shift and spread.
+TEST(MixedFastMode, ScalesStartAtTheDefaultSamplersScales) {
+    RunSize size;
+    size.nresp = 2;
+    size.nquest = 2;
+    size.ncat = {3, 4};
+    size.nmc = 1;
+    size.nitem = 3;
+    size.drow = 2;
+    const ScaleTable t = fast_scale_names(size);
+    const std::vector<std::pair<std::string, double>> expect{
+        {"theta[0]", kTuning.steps.theta_scale}, {"theta[1]", kTuning.steps.theta_scale},
+        {"beta[0]", kTuning.location.scale},     {"beta[1]", kTuning.location.scale},
+        {"beta[2]", kTuning.location.scale},     {"gamma[0][0]", kTuning.steps.step_scale},
+        {"gamma[1][0]", kTuning.steps.step_scale}, {"gamma[1][1]", kTuning.steps.step_scale},
+        {"phi[0]", kTuning.raters.phi_scale},    {"phi[1]", kTuning.raters.phi_scale},
+        {"psi[0]", kTuning.raters.psi_scale},    {"psi[1]", kTuning.raters.psi_scale},
+        {"level", kTuning.fast.level_scale},     {"level_slope", kTuning.fast.level_slope}};
+    ASSERT_EQ(t.names.size(), expect.size());
+    for (std::size_t i = 0; i < expect.size(); ++i) {
+        EXPECT_EQ(t.names[i], expect[i].first);
+        EXPECT_EQ(t.scale[i], expect[i].second) << expect[i].first;
+    }
+}
+
+}  // namespace

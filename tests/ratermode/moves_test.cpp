@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "adapt.hpp"
+#include "fast_sweep.hpp"
 #include "location.hpp"
 #include "mode_moves.hpp"
 #include "model_support.hpp"
@@ -18,6 +22,11 @@ using namespace hrm;
 using namespace ratermode;
 
 namespace {
+
+// What the rater and mode moves read of a sampler's state.
+RatedScores scores(const Sampler& s) {
+    return {s.data, s.state.par.latmat, s.state.work.examinees.cells, s.size};
+}
 
 // What the generator will hand out from a given state: the normal variates
 // and uniforms in the order a step asks for them.
@@ -79,8 +88,8 @@ TEST(RatermodeRaters, SecondGroupOfOneRaterDrawsOneUniformAndChangesNothing) {
     seed48(seed);
     rnorm_reset_cache();
     const RaterGroup g = s.state.groups.groups[1];
-    update_phi_group(g, s.state, s.data, s.size);
-    update_psi_group(g, s.state, s.data, s.size);
+    update_phi_group(g, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.phi, s.state.work.rater);
+    update_psi_group(g, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.psi, s.state.work.rater);
     const double after_two = drand48();
     seed48(seed);
     drand48();
@@ -96,19 +105,20 @@ TEST(RatermodeRaters, FirstGroupMoveTakesSixNormalsThenOneUniform) {
     unsigned short seed[3] = {100, 200, 300};
     const Predicted p = predict(seed, 6);
     const double phi0 = s.state.par.phi[0];
-    update_phi_group(s.state.groups.groups[0], s.state, s.data, s.size);
+    update_phi_group(s.state.groups.groups[0], s.state.kernels(s.size.maxncat), scores(s), s.state.scales.phi,
+                     s.state.work.rater);
     EXPECT_EQ(drand48(), p.following);
     // The candidates are the random walk of each free rater, the absorbing
     // rater taking minus their sum, whatever the decision.
     double absorbed = 0.0;
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(s.state.work.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
+        EXPECT_EQ(s.state.work.rater.cand_phi[k], 0.0 + 0.0125 * p.normals[k]);
         absorbed = absorbed - 0.0125 * p.normals[k];
     }
-    EXPECT_EQ(s.state.work.cand_phi[6], absorbed);
+    EXPECT_EQ(s.state.work.rater.cand_phi[6], absorbed);
     const bool moved = s.state.par.phi[0] != phi0;
     for (int k = 0; k < 7; ++k)
-        EXPECT_EQ(s.state.par.phi[k], moved ? s.state.work.cand_phi[k] : 0.0);
+        EXPECT_EQ(s.state.par.phi[k], moved ? s.state.work.rater.cand_phi[k] : 0.0);
 }
 
 TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
@@ -131,8 +141,10 @@ TEST(RatermodeModes, UnusedModeIsDecidedByItsPriorAlone) {
         const double u2 = drand48();
         seed48(seed);
         rnorm_reset_cache();
-        update_mode_shift(3, s.state, s.data, s.size);
-        update_mode_spread(3, s.state, s.data, s.size);
+        update_mode_shift(3, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.shift[3],
+                          s.state.work.mode_tables);
+        update_mode_spread(3, s.state.kernels(s.size.maxncat), scores(s), s.state.scales.spread[3],
+                           s.state.work.mode_tables);
         const double c1 = shift + 0.04 * z1;
         const bool take1 = u1 < std::exp(0.5 * (shift * shift) / 9.0 - 0.5 * (c1 * c1) / 9.0);
         EXPECT_EQ(s.state.par.mode_shift[3], take1 ? c1 : shift);
@@ -213,6 +225,44 @@ TEST(RatermodeSweep, ConstraintsAndKernelsHoldAfterEverySweep) {
     EXPECT_EQ(st.par.mode_shift[0], 0.0);
     EXPECT_EQ(st.par.mode_spread[0], 1.0);
     EXPECT_GT(phi_moves, 0);  // the chain moves at all
+}
+
+}  // namespace
+
+namespace {
+
+// The fast mode's adapted scales start where the default sampler's moves
+// are: each parameter's entry of scales.out is the default state's scale
+// of its move (phi and psi per rater, shift and spread per mode), or the
+// tuning's (proficiencies, locations, steps); the absorbing raters have none.
+TEST(RatermodeFastMode, ScalesStartAtTheDefaultSamplersScales) {
+    Fixture f;
+    f.nrater = 10;  // groups 0..6 and 7..9: raters 0..5, 7 and 8 are free
+    Sampler s(f);
+    const ScaleTable t = fast_scale_names(s.size, s.state.groups);
+    std::vector<std::pair<std::string, double>> expect;
+    for (int r = 0; r < s.size.nresp; ++r)
+        expect.push_back({"theta[" + std::to_string(r) + "]", kTuning.steps.theta_scale});
+    for (int q = 0; q + 1 < s.size.nquest; ++q)
+        expect.push_back({"beta[" + std::to_string(q) + "]", kTuning.location.scale});
+    for (int q = 0; q < s.size.nquest; ++q)
+        for (int j = 0; j + 2 < s.size.ncat[q]; ++j)
+            expect.push_back({"gamma[" + std::to_string(q) + "][" + std::to_string(j) + "]", kTuning.steps.step_scale});
+    const int free_raters[] = {0, 1, 2, 3, 4, 5, 7, 8};
+    for (const int k : free_raters)
+        expect.push_back({"phi[" + std::to_string(k) + "]", s.state.scales.phi[k]});
+    for (const int k : free_raters)
+        expect.push_back({"psi[" + std::to_string(k) + "]", s.state.scales.psi[k]});
+    for (int m = 1; m <= s.size.nmode; ++m)
+        expect.push_back({"mode_shift[" + std::to_string(m) + "]", s.state.scales.shift[m]});
+    for (int m = 1; m <= s.size.nmode; ++m)
+        expect.push_back({"mode_spread[" + std::to_string(m) + "]", s.state.scales.spread[m]});
+    ASSERT_GE(t.names.size(), expect.size());
+    for (std::size_t i = 0; i < expect.size(); ++i) {
+        EXPECT_EQ(t.names[i], expect[i].first);
+        EXPECT_EQ(t.scale[i], expect[i].second) << expect[i].first;
+    }
+    EXPECT_EQ(t.names.size(), expect.size() + 3);  // level, level_slope, scale
 }
 
 }  // namespace
