@@ -82,6 +82,9 @@ RunSize read_table_form(const CommandLine& line) {
 
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
+    if (line.options.groups)
+        fail(kProgram, kExitBadArgument,
+             "--groups: gradex-mc's raters form no groups (their shifts and spreads are regressed on the design)");
     RunSize size = line.options.table_file ? read_table_form(line) : read_positional<RunSize>(kText, line, 9, 0, kCounts);
     const int q = size.nquest;
     // Every table is indexed with int: refuse sizes whose tables would not fit.

@@ -7,6 +7,7 @@
 
 #include "cli.hpp"
 #include "design_checks.hpp"
+#include "rater_group_choice.hpp"
 #include "estimator_cli.hpp"
 #include "monitor_list.hpp"
 
@@ -56,6 +57,8 @@ RunSize read_table_form(const CommandLine& line) {
     check_run_options(kProgram, size.options, size.nsim);  // before the table is read
     auto table = std::make_shared<RatingTable>(
         read_rating_table(kProgram, *size.options.table_file, size.options.items_file, {.mode = true}));
+    if (size.options.groups)
+        size.group_lasts = choose_rater_groups(kProgram, *size.options.groups, table.get());
     size.filename = table->path;
     size.nresp = table->examinees.size();
     size.nquest = table->items.size();
@@ -65,7 +68,7 @@ RunSize read_table_form(const CommandLine& line) {
         size.ncat.push_back(c.categories);
         size.maxncat = std::max(size.maxncat, c.categories);
     }
-    if (size.nrater < 8)
+    if (size.nrater < 8 && !size.group_lasts)
         fail(kProgram, kExitInputData,
              printable(table->path) + ": " + std::to_string(size.nrater) +
                  " raters, at least 8 are needed (raters 0 to 6 form the first rater group, 7 onwards the second)");
@@ -76,9 +79,25 @@ RunSize read_table_form(const CommandLine& line) {
 
 }  // namespace
 
+// With --groups one the raters need not fill the two fixed groups.
+constexpr CountArg<RunSize> kCountsOneGroup[] = {
+    {"nresp", 2, false, &RunSize::nresp, 1},
+    {"nrater", 4, true, &RunSize::nrater, 1},
+    {"nmode", 5, true, &RunSize::nmode, 1},
+    {"nsim", 6, true, &RunSize::nsim, 0},
+};
+
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
-    RunSize size = line.options.table_file ? read_table_form(line) : read_positional<RunSize>(kText, line, 7, 1, kCounts);
+    RunSize size;
+    if (line.options.table_file) {
+        size = read_table_form(line);
+    } else if (line.options.groups) {
+        size = read_positional<RunSize>(kText, line, 7, 1, kCountsOneGroup);
+        size.group_lasts = choose_rater_groups(kProgram, *line.options.groups, nullptr);
+    } else {
+        size = read_positional<RunSize>(kText, line, 7, 1, kCounts);
+    }
     // Every table is indexed with int: refuse sizes whose tables would not fit.
     const double k = size.maxncat;
     require_indexable(

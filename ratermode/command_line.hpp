@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct RunSize {
     int nsim = 0;             // sweeps
     int maxncat = 0;          // largest category count; every rating kernel is maxncat x maxncat
     hrm::RunOptions options;  // the leading options
+    std::optional<std::vector<int>> group_lasts;  // --groups: each group's last rater but the last group's
     std::vector<int> monitored;  // --monitor: the examinees of theta.out (empty: the fixed five)
     std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give the sizes
 };

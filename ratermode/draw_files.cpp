@@ -8,6 +8,7 @@
 
 #include "draw_lines.hpp"
 #include "labels_json.hpp"
+#include "rater_group_choice.hpp"
 #include "monitor_list.hpp"
 #include "log_head.hpp"
 #include "output_files.hpp"
@@ -47,6 +48,8 @@ void write_run_summary(OutFile& out, const RunSize& size) {
     if (size.table)
         for (const std::string& line : coding_lines(*size.table))
             put_line(out, line);
+    if (size.group_lasts)
+        put_line(out, groups_line(*size.group_lasts, size.nrater));
 }
 
 void check_run_files(const RunSize&, const RunPlan& plan) {

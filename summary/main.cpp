@@ -13,6 +13,7 @@
 #include "cli.hpp"
 #include "draws.hpp"
 #include "report_input.hpp"
+#include "labels.hpp"
 #include "report_text.hpp"
 #include "scores.hpp"
 #include "table.hpp"
@@ -205,7 +206,10 @@ int main(int argc, char** argv) {
         if (r.status != 0)
             fail(kProgram, r.status, r.message);
     }
-    const summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
+    summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
+    std::string labels_fault;
+    if (!summary::attach_labels(options.read.dirs[0], table, labels_fault))
+        fail(kProgram, kExitInputData, labels_fault);
 
     Outputs out;
     open_requested(options, out);

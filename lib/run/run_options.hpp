@@ -31,6 +31,7 @@ struct RunOptions {
     std::optional<std::string> table_file;   // --table FILE: the ratings as a table with names
     std::optional<std::string> items_file;   // --items FILE: the table's items and their categories
     std::optional<std::string> monitor;      // --monitor all|LIST: the examinees of theta.out
+    std::optional<std::string> groups;       // --groups one|FILE: the rater groups (gradex)
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -74,6 +75,7 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
     {"--table", "FILE", &RunOptions::table_file, 0, 0, "the ratings as a CSV/TSV table with names (then only NSIM follows)"},
     {"--items", "FILE", &RunOptions::items_file, 0, 0, "with --table: items' categories (item,categories[,lowest])"},
+    {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "gradex: one rater group, or groups of a rater table"},
     {"--monitor", "LIST", &RunOptions::monitor, 0, 0, "theta.out: these examinees (all, or names/indices a,b,..)"},
 };
 

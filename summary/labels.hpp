@@ -1,0 +1,19 @@
+// The names of a run from a table (its labels.json): the examinee beside
+// theta[i], the item beside beta[q] and gamma[q,s], the rater beside phi[k]
+// and psi[k], the mode code beside a mode's shift and spread.
+#pragma once
+
+#include <string>
+
+#include "table.hpp"
+
+namespace summary {
+
+// Sets every row's label from dir/labels.json when the folder has one
+// (else leaves every label empty) and returns true. False (message set)
+// when labels.json cannot be read, is not the labels of such a run, or
+// names fewer examinees, items, raters or modes than the table's rows
+// index.
+bool attach_labels(const std::string& dir, SummaryTable& table, std::string& message);
+
+}  // namespace summary
