@@ -36,7 +36,7 @@ bool attach_labels(const std::string& dir, SummaryTable& table, std::string& mes
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> examinees, items, raters, modes;
+    std::vector<std::string> examinees, items, raters, modes;  // modes are their codes: not shown
     if (!in.good() && !in.eof()) {
         message = path + ": cannot be read";
         return false;
@@ -59,8 +59,6 @@ bool attach_labels(const std::string& dir, SummaryTable& table, std::string& mes
             names = &items, what = "items";
         else if (row.family == "phi" || row.family == "psi")
             names = &raters, what = "raters";
-        else if (row.family == "mode_shift" || row.family == "mode_spread")
-            names = &modes, what = "modes";
         if (names == nullptr)
             continue;
         if (i < 0 || i >= static_cast<long>(names->size())) {

@@ -1,6 +1,6 @@
 // The names of a run from a table (its labels.json): the examinee beside
 // theta[i], the item beside beta[q] and gamma[q,s], the rater beside phi[k]
-// and psi[k], the mode code beside a mode's shift and spread.
+// and psi[k] (a mode is its code, which its index already is).
 #pragma once
 
 #include <string>
@@ -12,8 +12,7 @@ namespace summary {
 // Sets every row's label from dir/labels.json when the folder has one
 // (else leaves every label empty) and returns true. False (message set)
 // when labels.json cannot be read, is not the labels of such a run, or
-// names fewer examinees, items, raters or modes than the table's rows
-// index.
+// names fewer examinees, items or raters than the table's rows index.
 bool attach_labels(const std::string& dir, SummaryTable& table, std::string& message);
 
 }  // namespace summary

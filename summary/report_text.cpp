@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "printable.hpp"
+
 using namespace hrm;
 
 namespace summary {
@@ -77,7 +79,7 @@ void print_table(OutFile& out, const SummaryTable& table) {
         const std::vector<double> v = row_values(row);
         std::vector<std::string> c = {row.variable};
         if (!row.label.empty())
-            c[0].append(" ").append(row.label);
+            c[0].append(" ").append(hrm::printable(row.label));
         for (std::size_t k = 0; k < v.size(); ++k) {
             const bool ess = k == 7 || k == 8;
             const bool rhat = k == 6;
