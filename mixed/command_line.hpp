@@ -28,7 +28,9 @@ struct RunSize {
     int maxncat = 0;         // largest constructed-response category count (0 without any)
     hrm::RunOptions options;  // the leading options
     std::vector<int> monitored;  // --monitor: the examinees of theta.out (empty: the fixed five)
-    std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give their sizes
+    // --table: the ratings, which also give the sizes; the reader of the data
+    // takes its rows (the names and the coding stay for labels.json).
+    std::shared_ptr<hrm::RatingTable> table;
 };
 
 // Reads the command line (with --table FILE, the table too, whose names

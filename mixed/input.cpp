@@ -94,7 +94,7 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
     if (size.table) {
-        d.ratings = table_ratings(*size.table, false);  // checked as the table was read
+        d.ratings = take_ratings(*size.table, false);  // checked as the table was read
     } else {
         d.ratings.nexaminee = nr;
         d.ratings.nrater = dr;

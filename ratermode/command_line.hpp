@@ -25,7 +25,9 @@ struct RunSize {
     hrm::RunOptions options;  // the leading options
     std::optional<std::vector<int>> group_lasts;  // --groups: each group's last rater but the last group's
     std::vector<int> monitored;  // --monitor: the examinees of theta.out (empty: the fixed five)
-    std::shared_ptr<const hrm::RatingTable> table;  // --table: the ratings, which also give the sizes
+    // --table: the ratings, which also give the sizes; the reader of the data
+    // takes its rows (the names and the coding stay for labels.json).
+    std::shared_ptr<hrm::RatingTable> table;
 };
 
 // The name every message of the program starts with.

@@ -53,8 +53,8 @@ void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
 // The table's ratings: its values were checked as it was read.
 RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
     RaterData data;
-    data.ratings = table_ratings(*size.table, true);
     data.mode_by_item = pair_modes(*size.table);
+    data.ratings = take_ratings(*size.table, true);
     finish_rater_data(size, data, storage);
     return data;
 }

@@ -5,6 +5,8 @@ table of ratings.
     positional_to_table.py DATA NRESP NQUEST NCAT1 ... NCAT_NQUEST NRATER NMODE TABLE ITEMS
     positional_to_table.py --mixed CR NRESP NQUEST NCAT1 ... NCAT_NQUEST DROW TABLE ITEMS
 
+With --rated (before the other words) only the ratings given get a row.
+
 TABLE gets one row per examinee, item and rater in the data file's own order
 (examinee, then item, then rater), a score that is the missing code written
 as NA, and the pair's mode code (gradex-mc's file has no modes and its table
@@ -18,6 +20,9 @@ import sys
 
 
 def main(argv):
+    rated = len(argv) > 1 and argv[1] == "--rated"
+    if rated:
+        argv = argv[1:]
     mixed = len(argv) > 1 and argv[1] == "--mixed"
     if mixed:
         argv = argv[1:]
@@ -44,6 +49,8 @@ def main(argv):
         w.writerow(["examinee", "item", "rater", "score"] + ([] if mixed else ["mode"]))
         for i, s in enumerate(scores):
             r, q, k = i // (nquest * nrater), (i // nrater) % nquest, i % nrater
+            if rated and s == ncat[q]:
+                continue
             row = [f"e{r}", f"q{q}", f"r{k}", "NA" if s == ncat[q] else s]
             w.writerow(row + ([] if mixed else [pair_mode.get((q, k), 0)]))
     with open(items, "w", newline="") as f:

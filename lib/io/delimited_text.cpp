@@ -1,5 +1,7 @@
 #include "delimited_text.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -141,6 +143,10 @@ void open_delimited(const char* program, DelimitedText& in, const std::string& p
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         fail_file(program, in, 3, std::string("cannot open: ") + std::strerror(errno));
+    // A regular file's size is known: the text takes that and no more.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode))
+        in.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     std::size_t got = 0;
     while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)

@@ -116,31 +116,54 @@ std::unordered_map<std::string, std::pair<ItemCoding, long>> read_item_table(con
     return items;
 }
 
-// Refuses an (examinee, item, rater) given in two rows.
+bool before(const TableRating& a, const TableRating& b) {
+    return std::tie(a.examinee, a.item, a.rater) < std::tie(b.examinee, b.item, b.rater);
+}
+
+bool same_rating(const TableRating& a, const TableRating& b) {
+    return a.examinee == b.examinee && a.item == b.item && a.rater == b.rater;
+}
+
+// Refuses an (examinee, item, rater) given in two rows: of the rows that
+// repeat one, the first in the file is named. A table in examinee, item and
+// rater order (as most are written) is checked in one pass; any other is
+// sorted by a packed key.
 void refuse_duplicates(const char* program, const RatingTable& t) {
-    std::vector<std::uint32_t> order(t.rows.size());
-    std::iota(order.begin(), order.end(), 0u);
-    auto key = [&](std::uint32_t i) {
-        const TableRating& r = t.rows[i];
-        return std::tuple(r.examinee, r.item, r.rater, i);
-    };
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-    std::uint32_t worst = 0;  // the duplicate met first in the file
-    bool found = false;
-    for (std::size_t j = 1; j < order.size(); ++j) {
-        const TableRating& a = t.rows[order[j - 1]];
-        const TableRating& b = t.rows[order[j]];
-        if (a.examinee == b.examinee && a.item == b.item && a.rater == b.rater && (!found || order[j] < worst)) {
-            worst = order[j];
-            found = true;
-        }
+    const std::vector<TableRating>& rows = t.rows;
+    std::size_t worst = rows.size();
+    if (std::is_sorted(rows.begin(), rows.end(), before)) {
+        for (std::size_t j = 1; j < rows.size() && worst == rows.size(); ++j)
+            if (same_rating(rows[j - 1], rows[j]))
+                worst = j;
+    } else if (static_cast<long double>(t.examinees.size()) * t.items.size() * t.raters.size() < 1.8e19L) {
+        const std::uint64_t nq = static_cast<std::uint64_t>(t.items.size()),
+                            nr = static_cast<std::uint64_t>(t.raters.size());
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            keyed[i] = {(static_cast<std::uint64_t>(rows[i].examinee) * nq + static_cast<std::uint64_t>(rows[i].item)) * nr +
+                            static_cast<std::uint64_t>(rows[i].rater),
+                        static_cast<std::uint32_t>(i)};
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t j = 1; j < keyed.size(); ++j)
+            if (keyed[j].first == keyed[j - 1].first && keyed[j].second < worst)
+                worst = keyed[j].second;
+    } else {  // names too many for a packed key
+        std::vector<std::uint32_t> order(rows.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return before(rows[a], rows[b]) || (!before(rows[b], rows[a]) && a < b);
+        });
+        for (std::size_t j = 1; j < order.size(); ++j)
+            if (same_rating(rows[order[j - 1]], rows[order[j]]) && order[j] < worst)
+                worst = order[j];
     }
+    const bool found = worst < rows.size();
     if (!found)
         return;
     const TableRating& r = t.rows[worst];
     long first = 0;
     for (std::size_t i = 0; i < t.rows.size(); ++i)
-        if (t.rows[i].examinee == r.examinee && t.rows[i].item == r.item && t.rows[i].rater == r.rater) {
+        if (same_rating(t.rows[i], r)) {
             first = t.lines[i];
             break;
         }
@@ -174,16 +197,26 @@ RatingTable read_rating_table(const char* program, const std::string& path,
     t.has_mode = has_mode;
     std::vector<int> highest;  // per item: the highest category seen (-1: none)
     std::vector<std::string> f;
-    auto name = [&](std::size_t c, const char* what, NameIndex& names) {
+    // Rows of one examinee (or item) usually follow each other: the name of
+    // the row before is compared first, sparing most lookups.
+    struct LastName {
+        std::string name;
+        int number = -1;
+    } last[3];
+    auto name = [&](std::size_t c, const char* what, NameIndex& names, LastName& seen) {
+        if (seen.number >= 0 && f[c] == seen.name)
+            return seen.number;
         if (f[c].empty())
             fail_at(program, in, in.record_line, c, std::string("a name of the ") + what + " is expected");
-        return names.number_of(f[c]);
+        seen.name = f[c];
+        seen.number = names.number_of(f[c]);
+        return seen.number;
     };
     while (next_record(program, in, f)) {
         TableRating r{};
-        r.examinee = name(ce, "examinee", t.examinees);
-        r.item = name(ci, "item", t.items);
-        r.rater = name(cr, "rater", t.raters);
+        r.examinee = name(ce, "examinee", t.examinees, last[0]);
+        r.item = name(ci, "item", t.items, last[1]);
+        r.rater = name(cr, "rater", t.raters, last[2]);
         if (r.item == static_cast<int>(t.coding.size())) {  // an item met for the first time
             const auto it = given.find(f[ci]);
             t.coding.push_back(it == given.end() ? ItemCoding{} : it->second.first);
@@ -216,9 +249,12 @@ RatingTable read_rating_table(const char* program, const std::string& path,
         if (!has_mode && r.category >= 0)
             r.mode = 1;
         t.nmode = std::max(t.nmode, r.mode);
+        if (in.record_line > 2147483647L)
+            fail_at(program, in, in.record_line, 0, "a table of more than 2147483647 lines");
         t.rows.push_back(r);
-        t.lines.push_back(in.record_line);
+        t.lines.push_back(static_cast<int>(in.record_line));
     }
+    in.bytes = std::string();  // the file's text is no longer needed
     if (t.rows.empty())
         fail(program, kExitInputData, printable(path) + ": the table holds no rating (a row per rating after the header)");
     if (t.nmode == 0)
@@ -267,7 +303,7 @@ RatingTable read_rating_table(const char* program, const std::string& path,
     return t;
 }
 
-Ratings table_ratings(const RatingTable& t, bool modes) {
+Ratings take_ratings(RatingTable& t, bool modes) {
     Ratings r;
     r.nexaminee = t.examinees.size();
     r.nrater = t.raters.size();
@@ -279,9 +315,13 @@ Ratings table_ratings(const RatingTable& t, bool modes) {
         if (row.category >= 0)
             r.given.push_back({row.examinee, row.item, row.rater, row.category,
                                modes ? pair_mode[static_cast<std::size_t>(row.item) * r.nrater + row.rater] : 0});
-    std::sort(r.given.begin(), r.given.end(), [](const Rating& a, const Rating& b) {
+    auto order = [](const Rating& a, const Rating& b) {
         return std::tie(a.examinee, a.item, a.rater) < std::tie(b.examinee, b.item, b.rater);
-    });
+    };
+    t.rows = std::vector<TableRating>();  // released, not only emptied
+    t.lines = std::vector<int>();
+    if (!std::is_sorted(r.given.begin(), r.given.end(), order))
+        std::sort(r.given.begin(), r.given.end(), order);
     return r;
 }
 

@@ -43,7 +43,7 @@ struct RatingTable {
     std::string path;
     NameIndex examinees, items, raters;
     std::vector<TableRating> rows;  // every row, in file order
-    std::vector<long> lines;        // the file line of each row, for messages
+    std::vector<int> lines;         // the file line of each row, for messages
     std::vector<ItemCoding> coding; // per item
     bool has_mode = false;          // the table has a mode column
     int nmode = 0;                  // the highest mode code (1 without a mode column)
@@ -67,8 +67,9 @@ RatingTable read_rating_table(const char* program, const std::string& path,
 
 // The ratings given in the table, in the record every layout is built
 // from: with modes (gradex), each rating in its pair's mode and the mode
-// codes 0..nmode; without, every rating in mode 0 of one.
-Ratings table_ratings(const RatingTable& table, bool modes);
+// codes 0..nmode; without, every rating in mode 0 of one. The table's rows
+// are handed over: they are released, and the names and the coding stay.
+Ratings take_ratings(RatingTable& table, bool modes);
 
 // The mode of each (item, rater) pair, row-major over items: the pair's one
 // nonzero mode code, 0 when it has none. Without a mode column every pair

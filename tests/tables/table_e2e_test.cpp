@@ -154,11 +154,14 @@ std::map<std::string, std::pair<double, double>> posterior(const ExampleFolder& 
     EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
     std::map<std::string, std::pair<double, double>> out;
     const std::vector<std::string> lines = split_lines(f.file(".", "s.csv"));
+    const std::vector<std::string> header = csv_fields(lines[0]);
+    const std::size_t mean = 1, mcse = static_cast<std::size_t>(
+                                        std::find(header.begin(), header.end(), "mcse_mean") - header.begin());
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> c = csv_fields(lines[i]);
         if (c[0].rfind("theta[", 0) == 0)
             continue;  // the monitored examinees are others in the relabelled run
-        out[rename(c[0])] = {std::strtod(c[1].c_str(), nullptr), std::strtod(c.back().c_str(), nullptr)};
+        out[rename(c[0])] = {std::strtod(c[mean].c_str(), nullptr), std::strtod(c.at(mcse).c_str(), nullptr)};
     }
     return out;
 }
