@@ -34,11 +34,9 @@ void rater_move(FastMode& f, int k, bool spread, int it, const RunSize& size, Sa
     for (int q = 0; q < size.nquest; ++q)
         set_kernel(f.ans, f.ans.cand, q, k, f.cand[k]);
     auto changed = [&](int, int j) { return j == k; };
-    const double delta = candidate_delta_of(f.ans, f.a, changed, {k}, *s.work.examinees.pool);
-    const double ratio =
-        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi,
-                           kTuning.raters.prior_var);
-    if (accept_adapted(ratio, scale, it, f.plan)) {
+    if (accept_rater_candidate(f.ans, f.a, changed, {k}, *s.work.examinees.pool, spread,
+                               spread ? s.par.psi[k] : s.par.phi[k], spread ? psi : phi, kTuning.raters.prior_var,
+                               scale, it, f.plan)) {
         s.par.phi[k] = phi;
         s.par.psi[k] = psi;
         copy_kernel(K, f.cand[k], s.par.trans[k]);
@@ -46,10 +44,10 @@ void rater_move(FastMode& f, int k, bool spread, int it, const RunSize& size, Sa
     }
 }
 
-// Level move: every rater's shift + d and every rated item's location +
-// slope * d (the ideal ratings fall as the ratings' shift rises). One rnorm,
-// one uniform.
-void level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
+// The level move of the raters (its scale is "level" in scales.out): every
+// rater's shift + d and every rated item's location + slope * d (the ideal
+// ratings fall as the ratings' shift rises). One rnorm, one uniform.
+void rater_level_move(FastMode& f, int it, const RunSize& size, SamplerState& s) {
     const int K = size.maxncat, nq = size.nquest;
     if (it < f.plan.sweeps)
         f.scales.scale[f.level_slope] = level_slope(f.ans, f.a);
@@ -165,20 +163,15 @@ void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data,
     WorkerPool& pool = *s.work.examinees.pool;
     write_progress_line(files.log, it);
     if (size.nquest > 0)
-        level_move(f, it, size, s);
-    collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
-                            f.scales.scale.data() + f.first_theta, kTuning.fast.proficiency_moves, it, f.plan, f.walks,
-                            pool);
+        rater_level_move(f, it, size, s);
     // Rated and multiple-choice items alike.
-    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma,
-                    kTuning.steps.step_prior_var, it, f.plan, f.w, pool, files.gamma, files.beta, [&](int i) {
-                        double& scale = f.scales.scale[f.first_beta + i];
-                        const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a, scale,
-                                                           kTuning.location.prior_var, f.w, pool);
-                        adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
-                    });
-    draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kMixedFormat.population,
-                    files.mu_sig);
+    collapsed_examinees_items(it, s.par, f, kTuning.fast, kTuning.steps, kMixedFormat.population, pool,
+                              {files.log, files.gamma, files.beta, files.mu_sig}, [&](int i) {
+                                  double& scale = f.scales.scale[f.first_beta + i];
+                                  const bool ok = collapsed_location(s.par.items.data(), i, s.par.theta.data(), f.a,
+                                                                     scale, kTuning.location.prior_var, f.w, pool);
+                                  adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+                              });
     if (size.nquest > 0) {
         for (int k = 0; k < size.drow; ++k) {
             rater_move(f, k, false, it, size, s);

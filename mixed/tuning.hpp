@@ -17,13 +17,8 @@ struct Tuning {
     // Rater shifts phi and spreads psi, one rater at a time (psi_scale is
     // also the spread of the psi move's Hastings densities).
     hrm::RaterTuning raters;
-    // The fast-mixing mode's own: proficiency walks per examinee and sweep,
-    // and the starting scales of its level move and of the move's slope.
-    struct Fast {
-        int proficiency_moves;
-        double level_scale;
-        double level_slope;
-    } fast;
+    // The fast-mixing mode's own: its proficiency walks and level move.
+    hrm::FastTuning fast;
 };
 
 inline constexpr Tuning kTuning{

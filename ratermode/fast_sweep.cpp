@@ -42,11 +42,9 @@ void rater_pair_move(FastMode& f, int k, int a, bool spread, int it, SamplerStat
         for (int j : {k, a})
             set_kernel(f.ans, f.ans.cand, q, j, s.cand_at(j, data.mode_by_item[q * size.nrater + j]));
     auto changed = [&](int, int j) { return j == k || j == a; };
-    const double delta = candidate_delta_of(f.ans, f.a, changed, {k, a}, *s.work.examinees.pool);
-    const double ratio =
-        shift_spread_prior(delta, spread, spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk,
-                           kTuning.raters.prior_var);
-    if (accept_adapted(ratio, scale, it, f.plan)) {
+    if (accept_rater_candidate(f.ans, f.a, changed, {k, a}, *s.work.examinees.pool, spread,
+                               spread ? s.par.psi[k] : s.par.phi[k], spread ? qk : pk, kTuning.raters.prior_var,
+                               scale, it, f.plan)) {
         s.par.phi[k] = pk;
         s.par.phi[a] = pa;
         s.par.psi[k] = qk;
@@ -83,9 +81,10 @@ void mode_move(FastMode& f, int m, bool spread, int it, SamplerState& s, const R
     }
 }
 
-// Level move: every mode shift + d, every proficiency and the population
-// mean - slope * d. One rnorm, one uniform.
-void level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
+// The level move of the modes (its scale is "level" in scales.out): every
+// mode shift + d, every proficiency and the population mean - slope * d.
+// One rnorm, one uniform.
+void mode_level_move(FastMode& f, int it, SamplerState& s, const RaterData& data, const RunSize& size) {
     const int K = size.maxncat, nq = size.nquest, nr = size.nrater;
     if (it < f.plan.sweeps)
         f.scales.scale[f.level_slope] = level_slope(f.ans, f.a);
@@ -157,7 +156,7 @@ void scale_move(FastMode& f, int it, SamplerState& s, const RunSize& size) {
                     const std::size_t i = f.a.at(r, q);
                     double* p = f.cand_p.data() + i * f.a.width;
                     pcm(cand[q], th, p);
-                    f.cand_logm[i] = mix(p, f.a.e_at(r, q), size.ncat[q]);
+                    f.cand_logm[i] = log_m(p, f.a.e_at(r, q), size.ncat[q]);
                 }
             }
         },
@@ -219,7 +218,7 @@ ScaleTable fast_scale_names(const RunSize& size, const RaterGroups& groups) {
         add_scale(t, "mode_spread[" + std::to_string(m) + "]", kTuning.mode_spread_scale);
     add_scale(t, "level", kTuning.fast.level_scale);
     add_scale(t, "level_slope", kTuning.fast.level_slope);
-    add_scale(t, "scale", kTuning.fast.scale_scale);
+    add_scale(t, "scale", kTuning.scale_move_scale);
     return t;
 }
 
@@ -268,24 +267,19 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
     const int last = nq - 1;
     WorkerPool& pool = *s.work.examinees.pool;
     write_progress_line(files.log, it);
-    level_move(f, it, s, data, size);
+    mode_level_move(f, it, s, data, size);
     scale_move(f, it, s, size);
-    collapsed_proficiencies(s.par.items.data(), s.par.theta, s.par.pop_mean, s.par.pop_var, f.a,
-                            f.scales.scale.data() + f.first_theta, kTuning.fast.proficiency_moves, it, f.plan, f.walks,
-                            pool);
     // Each item's location moves against the last item's.
-    collapsed_items(s.par.items, s.par.theta.data(), f.a, f.scales.scale.data(), f.first_gamma,
-                    kTuning.steps.step_prior_var, it, f.plan, f.w, pool, files.gamma, files.beta, [&](int q) {
-                        if (q != last) {
-                            double& scale = f.scales.scale[f.first_beta + q];
-                            const bool ok =
-                                collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale,
-                                                        kTuning.location.prior_var, f.w, pool);
-                            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
-                        }
-                    });
-    draw_population(size.nresp, s.par.theta.data(), s.par.pop_mean, s.par.pop_var, kRaterMode.population,
-                    files.mu_sig_rater);
+    collapsed_examinees_items(
+        it, s.par, f, kTuning.fast, kTuning.steps, kRaterMode.population, pool,
+        {files.log, files.gamma, files.beta, files.mu_sig_rater}, [&](int q) {
+            if (q == last)
+                return;
+            double& scale = f.scales.scale[f.first_beta + q];
+            const bool ok = collapsed_location_pair(s.par.items.data(), q, last, s.par.theta.data(), f.a, scale,
+                                                    kTuning.location.prior_var, f.w, pool);
+            adapt_scale(scale, ok ? 1.0 : 0.0, it, f.plan);
+        });
 
     for (const RaterGroup g : s.groups.groups) {
         for (bool spread : {false, true})

@@ -35,9 +35,9 @@ struct FastMode {
     std::vector<std::vector<double>> cand_steps;  // and their steps
 };
 
-// Sets up the mode: the scales start at the default constants or come from
-// scales_file (already checked by check_scales_file), adapting during sweeps
-// 0..adapt_sweeps-1.
+// Sets up the mode: the scales are `given` (read and checked by
+// starting_scales) or, without, the default constants; they adapt during
+// sweeps 0..adapt_sweeps-1.
 FastMode make_fast_mode(const RunSize& size, const RaterData& data, SamplerState& s, int adapt_sweeps,
                         const hrm::ScaleTable* given);
 

@@ -27,14 +27,10 @@ struct Tuning {
     // second (the state's RaterGroups, made from this bound, is what the
     // moves read).
     int first_group_last;
-    // The fast-mixing mode's own: proficiency walks per examinee and sweep,
-    // and the starting scales of its joint moves (level, its slope, scale).
-    struct Fast {
-        int proficiency_moves;
-        double level_scale;
-        double level_slope;
-        double scale_scale;
-    } fast;
+    // The fast-mixing mode's own: its proficiency walks and level move, and
+    // the starting scale of its scale move.
+    hrm::FastTuning fast;
+    double scale_move_scale;
 };
 
 inline constexpr Tuning kTuning{
@@ -51,7 +47,8 @@ inline constexpr Tuning kTuning{
     // evaluation per answer, a small part of the fast sweep, and three gave
     // the proficiencies (and with them the locations) about half as many
     // effective draws again per second as one.
-    .fast = {.proficiency_moves = 3, .level_scale = 0.04, .level_slope = 1.0, .scale_scale = 0.01},
+    .fast = {.proficiency_moves = 3, .level_scale = 0.04, .level_slope = 1.0},
+    .scale_move_scale = 0.01,
 };
 
 }  // namespace ratermode

@@ -75,14 +75,14 @@ bool write_scales(const std::string& path, const ScaleTable& t);
 // The same lines into an output file opened with the run's other files.
 void put_scales(OutFile& out, const ScaleTable& t);
 
-// The scales a fast-mixing run starts from: names with their default
-// values, or, with --scales FILE, the file's scales for those names. A file
-// that does not fit ends the program with one line (status 3 or 4) before
-// any output exists.
 // The line the run log and standard output carry in the fast-mixing mode,
 // so that readers of the draws drop the adaptation sweeps.
 void put_adaptation_line(OutFile& out, int adapt_sweeps, const std::optional<std::string>& file);
 
+// The scales a fast-mixing run starts from: names with their default
+// values, or, with --scales FILE, the file's scales for those names. A file
+// that does not fit ends the program with one line (status 3 or 4) before
+// any output exists.
 ScaleTable starting_scales(const char* program, const std::optional<std::string>& file, ScaleTable names);
 
 }  // namespace hrm

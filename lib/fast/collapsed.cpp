@@ -50,7 +50,7 @@ void fill_answers(Answers& a, const Quest* items, const double* theta) {
     for (int r = 0; r < a.nresp; ++r)
         for (int q = 0; q < a.nitem; ++q) {
             pcm(items[q], theta[r], a.p_at(r, q));
-            a.logm[a.at(r, q)] = mix(a.p_at(r, q), a.e_at(r, q), items[q].ncat);
+            a.logm[a.at(r, q)] = log_m(a.p_at(r, q), a.e_at(r, q), items[q].ncat);
         }
 }
 
@@ -77,7 +77,7 @@ double item_delta(const Quest& cand, int q, const double* theta, const Answers& 
             for (int r = begin; r < end; ++r) {
                 double* p = w.p.data() + (first + r) * a.width;
                 pcm(cand, theta[r], p);
-                logm[r] = mix(p, a.e_at(r, q), cand.ncat);
+                logm[r] = log_m(p, a.e_at(r, q), cand.ncat);
             }
         },
         [&](int begin, int end) {
@@ -109,7 +109,7 @@ bool collapsed_theta(const Quest* items, int r, double& theta, double mean, doub
     for (int q = 0; q < a.nitem; ++q) {
         double* p = w.p.data() + static_cast<std::size_t>(q) * a.width;
         pcm(items[q], c, p);
-        w.logm[q] = mix(p, a.e_at(r, q), items[q].ncat);
+        w.logm[q] = log_m(p, a.e_at(r, q), items[q].ncat);
         d += w.logm[q] - a.logm[a.at(r, q)];
     }
     const double dc = c - mean;

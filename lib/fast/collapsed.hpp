@@ -33,8 +33,8 @@ struct Answers {
 // Evidence 1 everywhere (no rating yet); fill_answers before the first move.
 Answers make_answers(int nresp, int nitem, int width);
 
-// log sum_c p[c] e[c].
-inline double mix(const double* p, const double* e, int ncat) {
+// An answer's log m: log sum_c p[c] e[c].
+inline double log_m(const double* p, const double* e, int ncat) {
     double m = 0.0;
     for (int c = 0; c < ncat; ++c)
         m += p[c] * e[c];
@@ -131,7 +131,7 @@ void candidate_answer(RatedAnswers& ra, const Answers& a, Changed changed, const
             e[c] *= rows[c * w + x];
     }
     const double* pi = p != nullptr ? p + a.at(r, q) * a.width : a.p_at(r, q);
-    ra.new_logm[i] = mix(pi, e, ncat);
+    ra.new_logm[i] = log_m(pi, e, ncat);
 }
 
 // Answer i's candidate kept for take_candidate; returns its change of log m.

@@ -39,8 +39,8 @@ struct RatingColumn {
     long lat_stride;
     int n;
     // When set, the examinees with a rating below the item's ncat, in
-    // ascending order (rows[0..nrows-1]); only these are visited, which
-    // leaves every term and its order as they were.
+    // ascending order (rows[0..nrows-1]); only these are visited: a missing
+    // rating adds no term, so the sum has the same terms in the same order.
     const int* rows = nullptr;
     int nrows = 0;
     // With rows, when set: the table cell lat_e * k + x_e of each listed

@@ -14,8 +14,9 @@
 
 namespace hrm {
 
-// Where the fatal assertion on exhausted storage says it happened. Each
-// estimator names its own record header (see variants.hpp).
+// Where the fatal assertion on exhausted storage says it happened: the
+// header name and lines are part of the message's fixed text (users match
+// it), not a file of this tree. Each estimator has its own (variants.hpp).
 struct AssertSite {
     const char* header;
     int mat2_line;

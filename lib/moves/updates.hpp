@@ -1,20 +1,7 @@
-// Proficiency, step and population steps run by both estimators.
+// The population step both estimators run.
 #pragma once
 
-#include "records.hpp"
-
 namespace hrm {
-
-// Random-walk Metropolis move of one proficiency (scale 1.5) under the
-// normal population prior, on the examinee's nitem responses (a response
-// equal to the item's ncat is missing). Draws one rnorm, then one uniform.
-void update_theta(int nitem, const Quest* items, double& theta, double mean, double var, const int* resp);
-
-// Metropolis moves of steps 0..ncat-3 of item q in turn (scale 0.2, normal
-// prior of variance 3 on the moved step); the last step absorbs each move,
-// so the sum of the steps never changes. Per moved step one rnorm, then one
-// uniform; a two-category item draws nothing.
-void update_gamma(int nresp, Quest& q, const double* theta, const int* resp);
 
 // How the two estimators' population steps differ.
 struct PopulationPrior {

@@ -32,6 +32,15 @@ struct RaterTuning {
     double prior_var;
 };
 
+// What the fast-mixing mode adds to an estimator's tuning: proficiency
+// walks per examinee and sweep, and the starting scales of its level move
+// and of the move's slope.
+struct FastTuning {
+    int proficiency_moves;
+    double level_scale;
+    double level_slope;
+};
+
 // The program's own seed: a state it always seeds with (gradex), or none
 // (gradex-mc never seeds by default; glibc then starts from state 0).
 struct DefaultSeed {
@@ -40,7 +49,7 @@ struct DefaultSeed {
 };
 
 struct EstimatorVariant {
-    AssertSite storage_site;      // header and lines the storage assertion names
+    AssertSite storage_site;      // header and lines the storage assertion's message names (its text only)
     PopulationPrior population;   // population step
     double pop_var_start;         // starting population variance
     std::array<int, 5> monitored; // examinees written to theta.out, in order
@@ -48,13 +57,15 @@ struct EstimatorVariant {
     DefaultSeed seed;             // the stream's start without --seed
 };
 
-// gradex: mean and variance drawn, inverse-gamma(1, 1) prior on the variance,
-// normal(0, 10) on the mean; its files in outputr; its own seed is seed48's
+// gradex: its storage assertion names "PCM.hpp", lines 20 and 101; mean
+// and variance drawn, inverse-gamma(1, 1) prior on the variance, normal(0,
+// 10) on the mean; its files in outputr; its own seed is seed48's
 // {10, 26, 91} (low word first) as one 48-bit state.
 inline constexpr EstimatorVariant kRaterMode{
     {"PCM.hpp", 20, 101}, {1.0, true, 10.0, 1.0}, 5.0, {419, 394, 285, 367, 51}, "outputr", {true, 390843727882}};
 
-// gradex-mc: variance only, inverse-gamma(3, 1) prior; the mean stays 0;
+// gradex-mc: its storage assertion names "PCMMC.hpp", lines 16 and 99;
+// variance only, inverse-gamma(3, 1) prior; the mean stays 0;
 // its files in linout; it never seeds drand48 unless --seed or --chain asks:
 // the C library's own start (state 0 with glibc) is its stream.
 inline constexpr EstimatorVariant kMixedFormat{

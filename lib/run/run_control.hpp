@@ -42,7 +42,7 @@ RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultS
 void seed_generator(const RunPlan& plan);
 
 // With --out: makes the folder when missing (status 5 when that fails).
-// Without: stops with status 5 unless the program's folder exists, as ever.
+// Without: stops with status 5 unless the program's folder exists.
 void prepare_folder(const char* program, const RunPlan& plan);
 
 // Ends the run with status 5, before anything is printed, unless every
@@ -100,7 +100,7 @@ RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& 
                      std::time_t start);
 // The end of a run but the closing of its files: erases the progress line,
 // writes the log's end line ("Program lasted for M minutes and ended at
-// DATE" as ever, minutes to `precision` digits; an interrupted run puts
+// DATE", minutes to `precision` digits; an interrupted run puts
 // "Run interrupted after N sweeps by SIGINT. " in front), then scores.out
 // and run.json when the plan has them (record carries the acceptance
 // rates; its end time is set here).

@@ -3,6 +3,7 @@
 // the prior and decision of a rater's (or mode's) shift or spread move.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "adapt.hpp"
@@ -10,6 +11,7 @@
 #include "records.hpp"
 #include "sweep_steps.hpp"
 #include "text_io.hpp"
+#include "variants.hpp"
 
 namespace hrm {
 
@@ -22,6 +24,20 @@ double shift_spread_prior(double ratio, bool spread, double cur, double cand, do
 // The Metropolis decision of an adapted move (one uniform), with the
 // move's scale adapted on it. True when accepted.
 bool accept_adapted(double ratio, double& scale, int it, const AdaptPlan& plan);
+
+// The decision of a move of the shift or spread of `raters` (their
+// candidate kernels set in ra.cand), judged on the answers changed(q, k)
+// picks: their log-m change, the prior of the moved value (cur to cand,
+// normal(0, prior_var) on the shift or on the log spread), and the
+// adapted decision. True when accepted; the answers' candidates are kept
+// for take_candidate either way.
+template <typename Changed>
+bool accept_rater_candidate(RatedAnswers& ra, const Answers& a, Changed changed, std::initializer_list<int> raters,
+                            WorkerPool& pool, bool spread, double cur, double cand, double prior_var, double& scale,
+                            int it, const AdaptPlan& plan) {
+    const double delta = candidate_delta_of(ra, a, changed, raters, pool);
+    return accept_adapted(shift_spread_prior(delta, spread, cur, cand, prior_var), scale, it, plan);
+}
 
 // The normals and uniforms of the proficiencies' walks, drawn ahead of them.
 struct WalkVariates {
@@ -51,6 +67,24 @@ void collapsed_items(std::vector<Quest>& items, const double* theta, Answers& a,
         location(q);
         collapsed_step_pairs(items.data(), q, theta, a, scales + first_gamma[q], step_prior_var, it, plan, w, pool);
     });
+}
+
+// The part of the fast sweep both estimators take alike, after their joint
+// moves, in this order: t.proficiency_moves walks of every proficiency;
+// item by item location(q) (the estimator's location move), the step pairs
+// and the item's draws; the population with its draw. Fast is the
+// estimator's FastMode, Parameters its record of items, theta and the
+// population. Writes files.gamma, files.beta and files.population (the
+// progress line, which comes before the joint moves, is the estimator's).
+template <typename Parameters, typename Fast, typename Location>
+void collapsed_examinees_items(int it, Parameters& p, Fast& f, const FastTuning& t, const StepTuning& steps,
+                               PopulationPrior prior, WorkerPool& pool, const SweepFiles& files, Location location) {
+    collapsed_proficiencies(p.items.data(), p.theta, p.pop_mean, p.pop_var, f.a, f.scales.scale.data() + f.first_theta,
+                            t.proficiency_moves, it, f.plan, f.walks, pool);
+    collapsed_items(p.items, p.theta.data(), f.a, f.scales.scale.data(), f.first_gamma, steps.step_prior_var, it, f.plan,
+                    f.w, pool, files.gamma, files.beta, location);
+    draw_population(static_cast<int>(p.theta.size()), p.theta.data(), p.pop_mean, p.pop_var, prior,
+                    files.population);
 }
 
 }  // namespace hrm

@@ -285,7 +285,7 @@ TEST(MixedBadInput, CountsBeyondMemoryAreRefusedBeforeAnyTable) {
     }
     EXPECT_LT(children_peak_resident_kb(), 64 * 1024);
 
-    // 1290 categories, past the old documented limit, fit and run.
+    // 1290 categories (kernels of 1290 x 1290) fit the limit and run.
     ScratchDir dir;
     put_small_set(dir.path);
     const RunResult r = run_program(dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1048576; exec '") +

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "random.hpp"
-#include "updates.hpp"
+#include "records.hpp"
+#include "single_moves.hpp"
 
 using namespace hrm;
 
@@ -84,7 +85,7 @@ TEST(Random, NormalCacheIsSharedByEveryCaller) {
     rnorm();
     const Quest none{};
     double theta = 0.0;
-    update_theta(0, &none, theta, 0.0, 1.0, nullptr);
+    update_theta(0, &none, theta, 0.0, 1.0, nullptr, {1.5, 0.2, 3.0});
     EXPECT_EQ(consumed(ref), first + 1);
 }
 

@@ -9,12 +9,16 @@
 #include "metropolis.hpp"
 #include "pcm.hpp"
 #include "random.hpp"
+#include "single_moves.hpp"
 #include "updates.hpp"
 #include "variants.hpp"
 
 using namespace hrm;
 
 namespace {
+
+// The proficiency and step tuning both estimators run with.
+constexpr StepTuning kSteps{.theta_scale = 1.5, .step_scale = 0.2, .step_prior_var = 3.0};
 
 void reseed(unsigned short low = 10) {
     unsigned short s[3] = {low, 26, 91};
@@ -74,7 +78,7 @@ TEST(UpdateGamma, KeepsTheSumOfTheStepsAndRestoresRejectedSteps) {
     for (int it = 0; it < 200; ++it) {
         double before[4];
         std::copy(steps, steps + 4, before);
-        update_gamma(n, q, theta.data(), resp.data());
+        update_gamma(n, q, theta.data(), resp.data(), kSteps);
         for (int j = 0; j < 3; ++j)
             (steps[j] == before[j] ? unchanged : changed)++;
         EXPECT_NEAR(steps[0] + steps[1] + steps[2] + steps[3], 0.0, 1e-12);
@@ -91,7 +95,7 @@ TEST(UpdateGamma, TwoCategoryItemMovesAndDrawsNothing) {
     Quest q{2, &g, 0.0};
     const double theta[2] = {0.5, -0.5};
     const int resp[2] = {1, 0};
-    update_gamma(2, q, theta, resp);
+    update_gamma(2, q, theta, resp, kSteps);
     EXPECT_EQ(g, 0.0);
     EXPECT_EQ(drand48(), next);
 }
@@ -110,7 +114,7 @@ TEST(UpdateGamma, DrawsOneNormalAndOneUniformPerMovedStep) {
     Quest q{4, steps, 0.0};
     const double theta[1] = {0.0};
     const int resp[1] = {2};
-    update_gamma(1, q, theta, resp);
+    update_gamma(1, q, theta, resp, kSteps);
     // The first polar pair of this seed is accepted (two values), the cached
     // normal serves step 0, a fresh pair step 1: 2 + 1 + 2 + 1 values.
     const double y1 = 2 * ref[0] - 1, y2 = 2 * ref[1] - 1;
@@ -140,7 +144,7 @@ TEST(UpdateGamma, RecoversSimulatedSteps) {
     double mean[3] = {0.0, 0.0, 0.0};
     const int burn = 100, keep = 300;
     for (int it = 0; it < burn + keep; ++it) {
-        update_gamma(n, q, theta.data(), resp.data());
+        update_gamma(n, q, theta.data(), resp.data(), kSteps);
         if (it >= burn)
             for (int j = 0; j < 3; ++j)
                 mean[j] += steps[j] / keep;
@@ -182,7 +186,7 @@ TEST(UpdateTheta, ChainMatchesTheExactPosterior) {
     double theta = 0.0, sum = 0.0;
     const int burn = 200, keep = 40000;
     for (int it = 0; it < burn + keep; ++it) {
-        update_theta(nitem, items.data(), theta, mean, var, resp.data());
+        update_theta(nitem, items.data(), theta, mean, var, resp.data(), kSteps);
         if (it >= burn)
             sum += theta;
     }
@@ -203,7 +207,7 @@ TEST(UpdateTheta, AllMissingIsDecidedByThePriorAlone) {
     Quest items[2] = {{2, &s, 0.0}, {2, &s, 0.0}};
     const int resp[2] = {2, 2};
     double theta = 1.0;
-    update_theta(2, items, theta, 0.0, 1.0, resp);
+    update_theta(2, items, theta, 0.0, 1.0, resp, kSteps);
     const double c = 1.0 + 1.5 * z;
     const double r = -(c * c) * 0.5 - (-0.5);
     EXPECT_EQ(theta, ref[2] < std::exp(r) ? c : 1.0);

@@ -1,5 +1,5 @@
-// The Metropolis step for one item's location, used for rated and
-// multiple-choice items alike.
+// gradex-mc's location move (item_moves.hpp) for one item, rated or
+// multiple-choice alike, serially, as the unit tests call it.
 #pragma once
 
 #include "records.hpp"

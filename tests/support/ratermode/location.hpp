@@ -1,5 +1,7 @@
-// The item locations keep a fixed sum: each move raises one item's location
-// and lowers the last item's by the same amount.
+// gradex's paired location move (item_moves.hpp) on one pair of items,
+// serially, as the unit tests call it. The item locations keep a fixed sum:
+// each move raises one item's location and lowers the last item's by the
+// same amount.
 #pragma once
 
 #include "records.hpp"

@@ -1,6 +1,7 @@
 // The latent ideal rating of one answer, drawn from its full conditional
 // given the examinee's proficiency and every rater's rating of the answer:
-// the examinee phase's draw (examinee_phase.hpp) for one answer on its own.
+// the examinee phase's draw (examinee_phase.hpp) for one answer on its own,
+// as the unit tests of the draw call it.
 #pragma once
 
 #include <vector>
