@@ -30,8 +30,8 @@ const ProgramText kText{
     "  NCATi     score categories of item i (at least 2; scores 0..NCATi-1)\n"
     "  NRATER    raters (at least 8: raters 0-6 and 7.. form two groups)\n"
     "  NMODE     rating modes (at least 1)  NSIM    sweeps (at least 0)\n"
-    "  --table FILE  instead of FILENAME and the counts: a CSV or TSV table with the\n"
-    "            columns examinee, item, rater, score and optionally mode (docs/your-data.md)\n"
+    "  --table FILE  instead of FILENAME and the counts: a CSV or TSV table with\n"
+    "            the columns examinee, item, rater, score and optionally mode\n"
     "\n"
     "Draws go to outputr (which must exist) or --out DIR: theta.out, gamma.out,\n"
     "beta.out, mu_sig_rater.out, mode.out, log.out. Default seed 390843727882.\n",

@@ -73,7 +73,7 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--adapt", "W", &RunOptions::adapt_sweeps, 0, 2147483646,
      "fast-mixing mode; sweeps before W tune the proposal scales"},
     {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
-    {"--table", "FILE", &RunOptions::table_file, 0, 0, "the ratings as a CSV/TSV table with names (then only NSIM follows)"},
+    {"--table", "FILE", &RunOptions::table_file, 0, 0, "ratings as a CSV/TSV table with names, for FILENAME and counts"},
     {"--items", "FILE", &RunOptions::items_file, 0, 0, "with --table: items' categories (item,categories[,lowest])"},
     {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "gradex: one rater group, or groups of a rater table"},
     {"--monitor", "LIST", &RunOptions::monitor, 0, 0, "theta.out: these examinees (all, or names/indices a,b,..)"},
