@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapt.hpp"
+#include "printable.hpp"
 
 #include "cli.hpp"
 #include "design_checks.hpp"
@@ -57,11 +58,22 @@ namespace {
 RunSize read_table_form(const CommandLine& line) {
     RunSize size;
     size.options = line.options;
-    const std::vector<int> c =
-        read_table_counts(kText, line, {"NMC", "DCOL", "NSIM"}, "gradex-mc [OPTIONS] --table FILE NMC DCOL NSIM");
-    size.nmc = c[0];
-    size.dcol = c[1];
-    size.nsim = c[2];
+    const RunOptions& o = line.options;
+    const bool tables = o.mc_table || o.rater_table;
+    if (tables && !(o.mc_table && o.rater_table))
+        fail(kProgram, kExitBadArgument,
+             "--mc-table and --rater-table go together (the multiple-choice answers and the rater design; without "
+             "both, s1MCQRX.txt and the design files are read)");
+    if (tables) {
+        size.nsim = read_table_counts(kText, line, {"NSIM"},
+                                      "gradex-mc [OPTIONS] --table FILE --mc-table FILE --rater-table FILE NSIM")[0];
+    } else {
+        const std::vector<int> c =
+            read_table_counts(kText, line, {"NMC", "DCOL", "NSIM"}, "gradex-mc [OPTIONS] --table FILE NMC DCOL NSIM");
+        size.nmc = c[0];
+        size.dcol = c[1];
+        size.nsim = c[2];
+    }
     check_run_options(kProgram, size.options, size.nsim);  // before the table is read
     auto table = std::make_shared<RatingTable>(
         read_rating_table(kProgram, *size.options.table_file, size.options.items_file, {.mode = false}));
@@ -74,6 +86,20 @@ RunSize read_table_form(const CommandLine& line) {
         size.maxncat = std::max(size.maxncat, ic.categories);
     }
     warn_design(kProgram, *table);
+    if (tables) {
+        auto t = std::make_shared<MixedTables>();
+        t->answers = read_answer_table(kProgram, *o.mc_table, table->examinees);  // may add examinees
+        t->design = read_rater_design(kProgram, *o.rater_table, table->raters);
+        if (!design_products(t->design, t->products))
+            fail(kProgram, kExitInputData,
+                 printable(*o.rater_table) + ": the design (an intercept and " + std::to_string(t->design.cols - 1) +
+                     " covariates over " + std::to_string(t->design.rows) +
+                     " raters) has no inverse of X'X: covariates collinear, or no more raters than columns");
+        size.nresp = table->examinees.size();
+        size.nmc = t->answers.items.size();
+        size.dcol = t->design.cols;
+        size.tables = std::move(t);
+    }
     size.table = std::move(table);
     return size;
 }
@@ -82,6 +108,8 @@ RunSize read_table_form(const CommandLine& line) {
 
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
+    if (!line.options.table_file && (line.options.mc_table || line.options.rater_table))
+        fail(kProgram, kExitBadArgument, "--mc-table and --rater-table come with the ratings' table: give --table FILE");
     if (line.options.groups)
         fail(kProgram, kExitBadArgument,
              "--groups: gradex-mc's raters form no groups (their shifts and spreads are regressed on the design)");

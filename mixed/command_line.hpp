@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "mixed_tables.hpp"
 #include "rating_table.hpp"
 #include "run_options.hpp"
 
 namespace mixed {
+
+struct MixedTables {
+    hrm::AnswerTable answers;
+    hrm::RaterDesign design;
+    hrm::DesignProducts products;
+};
 
 inline constexpr const char* kProgram = "gradex-mc";
 
@@ -31,6 +38,9 @@ struct RunSize {
     // --table: the ratings, which also give the sizes; the reader of the data
     // takes its rows (the names and the coding stay for labels.json).
     std::shared_ptr<hrm::RatingTable> table;
+    // --mc-table and --rater-table: the answers and the rater design (with
+    // its products), in place of s1MCQRX.txt and the four design files.
+    std::shared_ptr<const MixedTables> tables;
 };
 
 // Reads the command line (with --table FILE, the table too, whose names

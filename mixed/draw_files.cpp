@@ -49,7 +49,7 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.mu_sig, "mu_sig.out"}},
                        f.extras);
     if (size.table)
-        write_labels(kProgram, plan.folder, *size.table);
+        write_labels(kProgram, plan.folder, *size.table, size.tables ? size.tables->answers.items.names : std::vector<std::string>{});
     f.monitored = size.monitored;
     if (size.options.monitor)
         write_monitored_file(kProgram, plan.folder, f.monitored);

@@ -41,7 +41,7 @@ void require_memory_for(const RunSize& size) {
                           file_may_hold(kMultipleChoiceFile, nresp * (size.nmc + 1.0)) &&
                           file_may_hold(kDesignFile, dr * dc) && file_may_hold(kXtxFile, dc * dc) &&
                           file_may_hold(kXtxInvFile, dc * dc) && file_may_hold(kXtxInvCholFile, dc * dc);
-    if (!may_hold) {
+    if (!size.tables && !may_hold) {  // tables were read whole with the command line
         Storage storage(kMixedFormat.storage_site);
         load_mixed_data(size, storage);  // ends the run where the short file ends
     }

@@ -89,6 +89,10 @@ constexpr CountArg<RunSize> kCountsOneGroup[] = {
 
 RunSize parse_command_line(int argc, char** argv) {
     const CommandLine line = read_command_line(kText, argc, argv, kEstimatorOptions);
+    if (line.options.mc_table || line.options.rater_table)
+        fail(kProgram, kExitBadArgument,
+             std::string(line.options.mc_table ? "--mc-table" : "--rater-table") +
+                 ": gradex has no multiple-choice items and no rater design (gradex-mc's option)");
     RunSize size;
     if (line.options.table_file) {
         size = read_table_form(line);

@@ -11,11 +11,13 @@
 
 namespace hrm {
 
-std::string labels_json(const RatingTable& t) {
+std::string labels_json(const RatingTable& t, const std::vector<std::string>& more_items) {
     nlohmann::ordered_json j;
     j["table"] = t.path;
     j["examinees"] = t.examinees.names;
-    j["items"] = t.items.names;
+    std::vector<std::string> items = t.items.names;
+    items.insert(items.end(), more_items.begin(), more_items.end());
+    j["items"] = items;
     j["raters"] = t.raters.names;
     std::vector<std::string> modes{"none"};
     for (int m = 1; m <= t.nmode; ++m)
@@ -29,9 +31,10 @@ std::string labels_json(const RatingTable& t) {
     return j.dump(2) + "\n";
 }
 
-void write_labels(const char* program, const std::string& folder, const RatingTable& table) {
+void write_labels(const char* program, const std::string& folder, const RatingTable& table,
+                  const std::vector<std::string>& more_items) {
     const std::string path = folder + "/labels.json";
-    const std::string text = labels_json(table);
+    const std::string text = labels_json(table, more_items);
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         fail(program, kExitOutputOpen, printable(path) + ": cannot create: " + std::strerror(errno));

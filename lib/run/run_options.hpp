@@ -32,6 +32,8 @@ struct RunOptions {
     std::optional<std::string> items_file;   // --items FILE: the table's items and their categories
     std::optional<std::string> monitor;      // --monitor all|LIST: the examinees of theta.out
     std::optional<std::string> groups;       // --groups one|FILE: the rater groups (gradex)
+    std::optional<std::string> mc_table;     // --mc-table FILE: multiple-choice answers (gradex-mc)
+    std::optional<std::string> rater_table;  // --rater-table FILE: rater covariates (gradex-mc)
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -76,6 +78,8 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--table", "FILE", &RunOptions::table_file, 0, 0, "ratings as a CSV/TSV table with names, for FILENAME and counts"},
     {"--items", "FILE", &RunOptions::items_file, 0, 0, "with --table: items' categories (item,categories[,lowest])"},
     {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "gradex: one rater group, or groups of a rater table"},
+    {"--mc-table", "FILE", &RunOptions::mc_table, 0, 0, "gradex-mc: multiple-choice answers (examinee,item,response)"},
+    {"--rater-table", "FILE", &RunOptions::rater_table, 0, 0, "gradex-mc: rater covariates (rater, a column each)"},
     {"--monitor", "LIST", &RunOptions::monitor, 0, 0, "theta.out: these examinees (all, or names/indices a,b,..)"},
 };
 

@@ -133,3 +133,50 @@ TEST(BadTable, UnreadableTableAndItemsWithoutTable) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "gradex: --items FILE describes the items of a table: give the ratings with --table FILE\n");
 }
+
+// gradex-mc's answer and rater tables: each fault one line naming the file,
+// the line and the column, and nothing written.
+TEST(BadTable, MixedFormatTables) {
+    const std::string ratings = "examinee,item,rater,score\na,q,x,0\na,q,y,1\nb,q,x,1\nb,q,z,0\nc,q,y,1\nc,q,z,1\n";
+    const std::string answers = "examinee,item,response\na,m,1\nb,m,0\nc,m,NA\n";
+    const std::string design = "rater,age\nx,30\ny,41\nz,52\n";
+    struct Case {
+        const char* what;
+        std::string mc, raters;
+        std::vector<std::string> extra;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"response not 0 or 1", "examinee,item,response\na,m,3\n", design, {}, 4,
+         "mc.csv: line 2, column response: \"3\" is not a response (1 right, 0 wrong, empty or NA for none)"},
+        {"answer twice", "examinee,item,response\na,m,1\na,m,0\n", design, {}, 4,
+         "mc.csv: line 3: examinee \"a\" and item \"m\" are given a second time (first at line 2): one row per answer"},
+        {"covariate not a number", answers, "rater,age\nx,30\ny,old\nz,52\n", {}, 4,
+         "raters.csv: line 3, column age: \"old\" is not a number (a covariate of the rater)"},
+        {"rater without covariates", answers, "rater,age\nx,30\ny,41\n", {}, 4,
+         "raters.csv: rater \"z\" of the ratings has no row (its covariates are needed for the design)"},
+        {"collinear", answers, "rater,age,months\nx,30,360\ny,41,492\nz,52,624\n", {}, 4,
+         "raters.csv: the design (an intercept and 2 covariates over 3 raters) has no inverse of X'X: covariates "
+         "collinear, or no more raters than columns"},
+        {"one of the two", answers, "", {}, 2,
+         "--mc-table and --rater-table go together (the multiple-choice answers and the rater design; without both, "
+         "s1MCQRX.txt and the design files are read)"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_file(dir.path / "cr.csv", ratings);
+        write_file(dir.path / "mc.csv", c.mc);
+        std::vector<std::string> args = {GRADEX_MC_BIN, "--out", "o", "--table", "cr.csv", "--mc-table", "mc.csv"};
+        if (!c.raters.empty()) {
+            write_file(dir.path / "raters.csv", c.raters);
+            args.insert(args.end(), {"--rater-table", "raters.csv"});
+        }
+        args.push_back("5");
+        const RunResult r = run_program(dir.path, args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        // The design warnings of so small a set come first.
+        EXPECT_EQ(split_lines(r.err).back(), "gradex-mc: " + c.message) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "o")) << c.what;
+    }
+}

@@ -251,6 +251,21 @@ TEST(TableRun, MixedFormatTableSameDraws) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* d : {"eta.out", "tau.out", "theta.out", "gamma.out", "beta.out", "mu_sig.out"})
         EXPECT_EQ(read_file(dir.path / "tab" / d), read_file(dir.path / "pos" / d)) << d;
-    const nlohmann::json j = nlohmann::json::parse(read_file(dir.path / "tab" / "labels.json"));
+    nlohmann::json j = nlohmann::json::parse(read_file(dir.path / "tab" / "labels.json"));
     EXPECT_EQ(j["raters"].size(), 6u);
+
+    // With the answers and the rater covariates as tables, the program
+    // builds X'X, its inverse and the Cholesky factor itself: here they agree
+    // with the set's files to the last bit, and so do the draws.
+    for (const char* f : {"mc.csv", "raters.csv"})
+        fs::copy_file(fs::path(EXAMPLES_DIR) / "mixed-table" / f, dir.path / f);
+    for (const char* f : {"s1MCQRX.txt", "s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt", "s1dCDXTXI.txt"})
+        fs::remove(dir.path / f);
+    r = run_program(dir.path, {GRADEX_MC_BIN, "--out", "all", "--table", "ratings.csv", "--mc-table", "mc.csv",
+                               "--rater-table", "raters.csv", "80"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* d : {"eta.out", "tau.out", "theta.out", "gamma.out", "beta.out", "mu_sig.out"})
+        EXPECT_EQ(read_file(dir.path / "all" / d), read_file(dir.path / "pos" / d)) << d;
+    j = nlohmann::json::parse(read_file(dir.path / "all" / "labels.json"));
+    EXPECT_EQ(j["items"], nlohmann::json({"q0", "q1", "m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"}));
 }
