@@ -51,6 +51,8 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
     if (size.table)
         write_labels(kProgram, plan.folder, *size.table, size.tables ? size.tables->answers.items.names : std::vector<std::string>{});
     f.monitored = size.monitored;
+    if (size.table)
+        f.table = size.table->path;
     if (size.options.monitor)
         write_monitored_file(kProgram, plan.folder, f.monitored);
     else
@@ -78,6 +80,7 @@ void stop_if_write_failed(const RunFiles& f) {
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
+    record.table = f.table;
     end_run(kProgram, f.log, f.start, state.fast ? &state.fast->scales : nullptr, plan, monitor, f.extras,
             std::move(record), &f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig);
 }

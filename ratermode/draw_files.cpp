@@ -71,6 +71,8 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
     if (size.table)
         write_labels(kProgram, plan.folder, *size.table);
     f.monitored = size.monitored;
+    if (size.table)
+        f.table = size.table->path;
     if (size.options.monitor)
         write_monitored_file(kProgram, plan.folder, f.monitored);
     else
@@ -85,6 +87,7 @@ void stop_if_write_failed(const RunFiles& f) {
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
+    record.table = f.table;
     const MoveCounts& moves = state.counts;
     record.acceptance = {{"phi", rates(moves.phi, 0, monitor.done)},
                          {"psi", rates(moves.psi, 0, monitor.done)},

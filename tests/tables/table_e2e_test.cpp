@@ -122,6 +122,7 @@ TEST(TableRun, LabelsNameTheIndices) {
     }
     EXPECT_EQ(counts, (std::vector<int>{4, 5, 5, 3}));
     EXPECT_NE(r.out.find("item q3: scores 0..2 are categories 0-2 (item table)\n"), std::string::npos) << r.out;
+    EXPECT_NE(f.file("t", "run.json").find("\n  \"table\": \"ratings.csv\",\n"), std::string::npos);
 }
 
 // A scale that starts at 1 (an item table with a lowest category) is the
