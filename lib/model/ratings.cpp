@@ -1,6 +1,15 @@
 #include "ratings.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 namespace hrm {
+
+void sort_ratings(Ratings& ratings) {
+    std::stable_sort(ratings.given.begin(), ratings.given.end(), [](const Rating& a, const Rating& b) {
+        return std::tie(a.examinee, a.item, a.rater) < std::tie(b.examinee, b.item, b.rater);
+    });
+}
 
 std::vector<Mat<int>> make_rater_tables(const Ratings& ratings, Storage& storage) {
     const int n = ratings.nexaminee, nq = ratings.nitem();

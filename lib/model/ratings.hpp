@@ -32,6 +32,11 @@ struct Ratings {
     int kernel_of(const Rating& r) const { return r.rater * nmode + r.mode; }
 };
 
+// Puts the ratings in the record's order (examinee, then item, then
+// rater), for a reader whose input lists them in another; the reader's own
+// order of equal triples is kept, so that it can refuse a repeated one.
+void sort_ratings(Ratings& ratings);
+
 // Rater k's scores, an nexaminee x nitem table for each rater in rater
 // order, ncat[q] where the rater gave item q no score.
 std::vector<Mat<int>> make_rater_tables(const Ratings& ratings, Storage& storage);

@@ -105,22 +105,26 @@ TEST(Collapsed, LikelihoodIsTheSumOverEveryLatentConfiguration) {
     EXPECT_NEAR(collapsed_loglik(a), d.direct_loglik(moved), 1e-12);
 }
 
-// With no examinee the likelihood is flat and a location move is judged
-// on its prior alone: the fast mode's move and the default's, given the
-// same prior variance and the same variates, land on the same location.
+// With the one examinee's answer missing the likelihood is flat and a
+// location move is judged on its prior alone: the fast mode's move and the
+// default's, given the same prior variance and the same variates, land on
+// the same location.
 TEST(Collapsed, LocationMoveTakesTheDefaultMovesPrior) {
     const std::shared_ptr<WorkerPool> pool = make_worker_pool(1);
+    const double theta[1] = {0.4};
+    const int missing[1] = {2};  // the item's ncat: no answer
     for (const double prior_var : {10.0, 0.5}) {
         for (unsigned short seed = 1; seed <= 40; ++seed) {
             double steps_a[1] = {0.0}, steps_b[1] = {0.0};
             Quest fast{2, steps_a, 1.2}, plain{2, steps_b, 1.2};
-            Answers none = make_answers(0, 1, 2);
+            Answers none = make_answers(1, 1, 2);  // evidence 1 for every category
+            fill_answers(none, &fast, theta);
             MoveScratch w = make_move_scratch(2, 2);
             reseed(seed);
-            collapsed_location(&fast, 0, nullptr, none, 2.0, prior_var, w, *pool);
-            ResponseLogLik ll = make_response_loglik(0, 1);
+            collapsed_location(&fast, 0, theta, none, 2.0, prior_var, w, *pool);
+            ResponseLogLik ll = make_response_loglik(1, 1);
             reseed(seed);
-            location_move(0, plain, nullptr, {nullptr, 1, 0}, 2.0, prior_var, ll, *pool);
+            location_move(1, plain, theta, {missing, 1, 0}, 2.0, prior_var, ll, *pool);
             EXPECT_DOUBLE_EQ(fast.beta, plain.beta) << "seed " << seed << ", prior variance " << prior_var;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "scoring_tables.hpp"
@@ -57,6 +59,23 @@ TEST(Ratings, EveryLayoutHoldsTheRatingsGivenAndNothingElse) {
     EXPECT_EQ(t.first, (std::vector<int>{0, 2, 3, 3, 5, 6, 7}));
     EXPECT_EQ(t.kernel_of, (std::vector<int>{1, 5, 3, 1, 5}));
     EXPECT_EQ(t.ncat_of, (std::vector<int>{3, 3, 4, 4, 4}));
+}
+
+// A record filled in another order (item by item, say) is put in the
+// record's order.
+TEST(Ratings, SortPutsTheRatingsInExamineeItemRaterOrder) {
+    const Ratings ordered = tiny();
+    Ratings r = ordered;
+    std::reverse(r.given.begin(), r.given.end());
+    std::swap(r.given[1], r.given[4]);
+    sort_ratings(r);
+    ASSERT_EQ(r.given.size(), ordered.given.size());
+    for (std::size_t i = 0; i < r.given.size(); ++i) {
+        EXPECT_EQ(r.given[i].examinee, ordered.given[i].examinee);
+        EXPECT_EQ(r.given[i].item, ordered.given[i].item);
+        EXPECT_EQ(r.given[i].rater, ordered.given[i].rater);
+        EXPECT_EQ(r.given[i].score, ordered.given[i].score);
+    }
 }
 
 }  // namespace
