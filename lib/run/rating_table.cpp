@@ -315,13 +315,9 @@ Ratings take_ratings(RatingTable& t, bool modes) {
         if (row.category >= 0)
             r.given.push_back({row.examinee, row.item, row.rater, row.category,
                                modes ? pair_mode[static_cast<std::size_t>(row.item) * r.nrater + row.rater] : 0});
-    auto order = [](const Rating& a, const Rating& b) {
-        return std::tie(a.examinee, a.item, a.rater) < std::tie(b.examinee, b.item, b.rater);
-    };
     t.rows = std::vector<TableRating>();  // released, not only emptied
     t.lines = std::vector<int>();
-    if (!std::is_sorted(r.given.begin(), r.given.end(), order))
-        std::sort(r.given.begin(), r.given.end(), order);
+    sort_ratings(r);
     return r;
 }
 
