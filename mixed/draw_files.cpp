@@ -7,9 +7,8 @@
 #include <utility>
 
 #include "draw_lines.hpp"
-#include "labels_json.hpp"
-#include "monitor_list.hpp"
 #include "log_head.hpp"
+#include "name_files.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
 
@@ -48,15 +47,12 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.beta, "beta.out"},
                         {&f.mu_sig, "mu_sig.out"}},
                        f.extras);
-    if (size.table)
-        write_labels(kProgram, plan.folder, *size.table, size.tables ? size.tables->answers.items.names : std::vector<std::string>{});
-    f.monitored = size.monitored;
-    if (size.table)
-        f.table = size.table->path;
-    if (size.options.monitor)
-        write_monitored_file(kProgram, plan.folder, f.monitored);
-    else
-        f.monitored.assign(kMixedFormat.monitored.begin(), kMixedFormat.monitored.end());
+    const std::vector<std::string> no_items;
+    NamedRun named = write_name_files(kProgram, plan.folder, size.table.get(),
+                                      size.tables ? size.tables->answers.items.names : no_items, size.monitored,
+                                      kMixedFormat.monitored);
+    f.monitored = std::move(named.monitored);
+    f.table = std::move(named.table);
     // Standard output is none of gradex-mc's run files: a failed write of the
     // adaptation line ends the run here.
     OutFile terminal = stream_out(stdout, "standard output");

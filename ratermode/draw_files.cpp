@@ -7,11 +7,10 @@
 #include <utility>
 
 #include "draw_lines.hpp"
-#include "labels_json.hpp"
-#include "rater_group_choice.hpp"
-#include "monitor_list.hpp"
 #include "log_head.hpp"
+#include "name_files.hpp"
 #include "output_files.hpp"
+#include "rater_group_choice.hpp"
 #include "run_end.hpp"
 
 namespace ratermode {
@@ -68,15 +67,10 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.mu_sig_rater, "mu_sig_rater.out"},
                         {&f.mode, "mode.out"}},
                        f.extras);
-    if (size.table)
-        write_labels(kProgram, plan.folder, *size.table);
-    f.monitored = size.monitored;
-    if (size.table)
-        f.table = size.table->path;
-    if (size.options.monitor)
-        write_monitored_file(kProgram, plan.folder, f.monitored);
-    else
-        f.monitored.assign(kRaterMode.monitored.begin(), kRaterMode.monitored.end());
+    NamedRun named =
+        write_name_files(kProgram, plan.folder, size.table.get(), {}, size.monitored, kRaterMode.monitored);
+    f.monitored = std::move(named.monitored);
+    f.table = std::move(named.table);
     write_log_head(f.log, f.out, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
     return f;
 }
