@@ -77,7 +77,10 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         par.rhat_warn = m.rhat > targets.rhat;
         par.ess_warn = std::fmin(m.ess_bulk, m.ess_tail) < targets.ess_per_chain * chains.nchain;
         par.note = rater_note(chains, chains.params[p], nrater);
-        in.table.rows.push_back({row.variable, row_values(row), par.rhat_warn || par.ess_warn});
+        std::string shown = row.variable;  // with the table's name beside it (labels.json)
+        if (!row.label.empty())
+            shown.append(" ").append(row.label);
+        in.table.rows.push_back({shown, row_values(row), par.rhat_warn || par.ess_warn});
         in.params.push_back(std::move(par));
     }
     // The quartiles as the table's quantiles are computed (NA when a draw is

@@ -91,7 +91,7 @@ TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
     }
-    const RunResult s = run_program(f.dir.path, {GRADEX_SUMMARY_BIN, "--csv", "s.csv", "w0", "w1"});
+    const RunResult s = run_program(f.dir.path, {GRADEX_SUMMARY_BIN, "--csv", "s.csv", "--html", "r.html", "w0", "w1"});
     EXPECT_TRUE(s.status == 0) << s.err;
     int k = 0;
     for (const char* judge : {"Ann", "Bob", "Cé", "Dan", "Eve", "Fay", "Gus", "Hal", "Ivy"}) {
@@ -99,6 +99,7 @@ TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
         ++k;
     }
     EXPECT_NE(s.out.find("theta[7] wine7 "), std::string::npos) << s.out;
+    EXPECT_NE(f.file(".", "r.html").find("<th>phi[2] Cé</th>"), std::string::npos);  // the report's table too
     const std::vector<std::string> csv = split_lines(f.file(".", "s.csv"));
     EXPECT_EQ(csv[0].substr(csv[0].size() - 6), ",label");
 }
