@@ -43,8 +43,9 @@ void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
     for (int m = 1; m <= size.nmode; ++m)
         if (!mode_given[static_cast<std::size_t>(m)])
             warn(kProgram, size.filename + ": mode " + std::to_string(m) + " is given to no (item, rater) pair: " +
-                               "its shift and spread are drawn from their prior alone (is NMODE " +
-                               std::to_string(size.nmode) + " right?)");
+                               "its shift and spread are drawn from their prior alone" +
+                               (size.table ? std::string(" (the table's codes go up to ") + std::to_string(size.nmode) + ")"
+                                           : " (is NMODE " + std::to_string(size.nmode) + " right?)"));
 
     data.rater_ratings = make_rater_tables(data.ratings, storage);
     data.rated_rows = make_rated_rows(data.ratings);

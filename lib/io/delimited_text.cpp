@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "available_memory.hpp"
 #include "cli.hpp"
 #include "printable.hpp"
 
@@ -149,8 +150,16 @@ void open_delimited(const char* program, DelimitedText& in, const std::string& p
         in.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+    // A device or a pipe may never end: its text may take half the memory
+    // available, as a file of that size could.
+    const double most = 0.5 * available_memory_bytes();
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
         in.bytes.append(buf, got);
+        if (static_cast<double>(in.bytes.size()) > most) {
+            std::fclose(f);
+            fail_file(program, in, 4, "the table is larger than half the memory available (" + gib_text(most) + ")");
+        }
+    }
     const bool error = std::ferror(f) != 0;
     const int err = errno;
     std::fclose(f);

@@ -180,3 +180,17 @@ TEST(BadTable, MixedFormatTables) {
         EXPECT_FALSE(std::filesystem::exists(dir.path / "o")) << c.what;
     }
 }
+
+// A table that never ends (a device) is refused once its text reaches half
+// the memory the process may take, not when the memory runs out.
+TEST(BadTable, EndlessTableIsRefusedWithinTheMemory) {
+#ifdef GRADEX_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    ScratchDir dir;
+    const RunResult r = run_program(
+        dir.path, {"/bin/sh", "-c", std::string("ulimit -v 1000000; exec ") + GRADEX_BIN + " --out o --table /dev/zero 5"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err.rfind("gradex: /dev/zero: the table is larger than half the memory available (", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "o"));
+}
