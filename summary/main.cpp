@@ -14,6 +14,7 @@
 #include "draws.hpp"
 #include "report_input.hpp"
 #include "labels.hpp"
+#include "prior_width.hpp"
 #include "report_text.hpp"
 #include "scores.hpp"
 #include "table.hpp"
@@ -223,6 +224,8 @@ int main(int argc, char** argv) {
     for (std::string& w : warnings)
         w = "warning: " + w;
     for (const std::string& w : summary::convergence_warnings(table, chains))
+        warnings.push_back(w);
+    for (const std::string& w : summary::prior_width_warnings(table, chains))
         warnings.push_back(w);
     for (const std::string& w : warnings)
         put_line(out.screen, w);

@@ -99,6 +99,10 @@ TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
         ++k;
     }
     EXPECT_NE(s.out.find("theta[7] wine7 "), std::string::npos) << s.out;
+    // Eight wines say little about the steps of a five-category scale: the
+    // summary names them (gamma[0,3]'s posterior is wider than its prior).
+    EXPECT_NE(s.out.find("warning: gamma[0,3] (taste): posterior sd "), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find(": the data say little about it\n"), std::string::npos);
     EXPECT_NE(f.file(".", "r.html").find("<th>phi[2] Cé</th>"), std::string::npos);  // the report's table too
     const std::vector<std::string> csv = split_lines(f.file(".", "s.csv"));
     EXPECT_EQ(csv[0].substr(csv[0].size() - 6), ",label");
