@@ -61,12 +61,16 @@ bool attach_labels(const std::string& dir, SummaryTable& table, std::string& mes
             names = &raters, what = "raters";
         if (names == nullptr)
             continue;
-        if (i < 0 || i >= static_cast<long>(names->size())) {
+        // gradex-mc's multiple-choice items from s1MCQRX.txt have no names:
+        // an index beyond the names goes without a label, except for the
+        // examinees and raters, which a table names in full.
+        if (i >= 0 && i < static_cast<long>(names->size())) {
+            row.label = (*names)[static_cast<std::size_t>(i)];
+        } else if (names != &items) {
             message = path + ": names " + std::to_string(names->size()) + " " + what + ", but the chains hold " +
                       row.variable + " (labels of another run?)";
             return false;
         }
-        row.label = (*names)[static_cast<std::size_t>(i)];
     }
     return true;
 }

@@ -269,4 +269,14 @@ TEST(TableRun, MixedFormatTableSameDraws) {
         EXPECT_EQ(read_file(dir.path / "all" / d), read_file(dir.path / "pos" / d)) << d;
     j = nlohmann::json::parse(read_file(dir.path / "all" / "labels.json"));
     EXPECT_EQ(j["items"], nlohmann::json({"q0", "q1", "m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"}));
+
+    // The summary names the rated and the multiple-choice items, and leaves
+    // the unnamed multiple-choice items of s1MCQRX.txt without a label.
+    r = run_program(dir.path, {GRADEX_SUMMARY_BIN, "all"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nbeta[9] m7 "), std::string::npos) << r.out;
+    r = run_program(dir.path, {GRADEX_SUMMARY_BIN, "tab"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nbeta[1] q1 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nbeta[9] "), std::string::npos) << r.out;
 }
