@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -230,13 +231,16 @@ TEST(TableRun, RelabelledTableGivesTheSamePosterior) {
                                                    [&](int k) { return labels["raters"][k].get<std::string>(); }));
     ASSERT_EQ(a.size(), b.size());
     ASSERT_GE(a.size(), 30u);
+    double largest = 0.0;
     for (const auto& [name, ma] : a) {
         ASSERT_TRUE(b.count(name)) << name;
         const auto mb = b.at(name);
         const double z = (ma.first - mb.first) / std::sqrt(ma.second * ma.second + mb.second * mb.second);
+        largest = std::max(largest, std::fabs(z));
         EXPECT_LT(std::fabs(z), 3.0) << name << ": " << ma.first << " +- " << ma.second << " against " << mb.first
                                      << " +- " << mb.second;
     }
+    std::printf("largest |z| over %zu parameters: %.2f\n", a.size(), largest);
 }
 
 // gradex-mc's ratings as a table draw the positional run's chains.
