@@ -8,6 +8,7 @@
 
 #include "draw_lines.hpp"
 #include "log_head.hpp"
+#include "name_files.hpp"
 #include "output_files.hpp"
 #include "run_end.hpp"
 
@@ -25,6 +26,9 @@ void write_run_summary(OutFile& out, const RunSize& size) {
     }
     put_line(out, "design matrix:  ", size.drow, " rows x ", size.dcol, " columns");
     put_line(out, size.nsim, " Simulations");
+    if (size.table)
+        for (const std::string& line : coding_lines(*size.table))
+            put_line(out, line);
 }
 
 void check_run_files(const RunSize&, const RunPlan& plan) {
@@ -43,6 +47,12 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.beta, "beta.out"},
                         {&f.mu_sig, "mu_sig.out"}},
                        f.extras);
+    const std::vector<std::string> no_items;
+    NamedRun named = write_name_files(kProgram, plan.folder, size.table.get(),
+                                      size.tables ? size.tables->answers.items.names : no_items, size.monitored,
+                                      kMixedFormat.monitored);
+    f.monitored = std::move(named.monitored);
+    f.table = std::move(named.table);
     // Standard output is none of gradex-mc's run files: a failed write of the
     // adaptation line ends the run here.
     OutFile terminal = stream_out(plan.terminal, "standard output");
@@ -66,6 +76,7 @@ void stop_if_write_failed(const RunFiles& f) {
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
+    record.table = f.table;
     end_run(kProgram, f.log, f.start, state.fast ? &state.fast->scales : nullptr, plan, monitor, f.extras,
             std::move(record), &f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig);
 }

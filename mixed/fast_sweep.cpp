@@ -183,7 +183,7 @@ void fast_sweep(int it, FastMode& f, const RunSize& size, const MixedData& data,
         write_regression(files, s.work.regression);
     }
     end_line(files.mu_sig);
-    write_monitored_line(files.theta, s.par.theta, kMixedFormat.monitored);
+    write_monitored_line(files.theta, s.par.theta, files.monitored);
 }
 
 }  // namespace mixed

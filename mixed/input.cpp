@@ -81,9 +81,22 @@ std::string cell(int r, int c) { return pos("row", r) + ", " + pos("column", c);
 
 }  // namespace
 
+void finish_mixed_data(const RunSize& size, MixedData& d, Storage& storage) {
+    d.rater_ratings = make_rater_tables(d.ratings, storage);
+    d.rated_rows = make_rated_rows(d.ratings);
+    std::vector<int> highest(static_cast<std::size_t>(size.nquest), -1);
+    for (const Rating& g : d.ratings.given)
+        if (g.score > highest[g.item])
+            highest[g.item] = g.score;
+    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
+}
+
 MixedData load_mixed_data(const RunSize& size, Storage& storage) {
+    if (size.tables)
+        return mixed_data_from_tables(size, storage);
     TokenFile cr, mc, design, xtx, xtx_inv, chol;
-    open_or_fail(kProgram, cr, size.filename);
+    if (!size.table)
+        open_or_fail(kProgram, cr, size.filename);
     open_or_fail(kProgram, mc, kMultipleChoiceFile);
     open_or_fail(kProgram, design, kDesignFile);
     open_or_fail(kProgram, xtx, kXtxFile);
@@ -92,10 +105,14 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
 
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
-    d.ratings.nexaminee = nr;
-    d.ratings.nrater = dr;
-    d.ratings.ncat.assign(size.ncat.begin(), size.ncat.begin() + nq);
-    read_ratings(cr, size, d.ratings);
+    if (size.table) {
+        d.ratings = ratings_from(size.table, false);  // checked as the table was read
+    } else {
+        d.ratings.nexaminee = nr;
+        d.ratings.nrater = dr;
+        d.ratings.ncat.assign(size.ncat.begin(), size.ncat.begin() + nq);
+        read_ratings(cr, size, d.ratings);
+    }
 
     const long nd = static_cast<long>(dr) * dc;
     std::vector<double> reals;
@@ -132,20 +149,13 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     read_mc_answers(mc, size, ints);
     fill(storage, d.mc_answers, nr, size.nmc, ints);
 
-    d.rater_ratings = make_rater_tables(d.ratings, storage);
-    d.rated_rows = make_rated_rows(d.ratings);
-
     // Read without error, but probably not what was meant.
-    const long cr_left = values_left(cr), mc_left = values_left(mc);
+    const long cr_left = size.table ? 0 : values_left(cr), mc_left = values_left(mc);
     for (TokenFile* f : {&cr, &mc, &design, &xtx, &xtx_inv, &chol})
         close_in(*f);
     warn_values_left(kProgram, size.filename, static_cast<long>(nr) * nq * dr, cr_left);
     warn_values_left(kProgram, kMultipleChoiceFile, static_cast<long>(nr) * (size.nmc + 1L), mc_left);
-    std::vector<int> highest(static_cast<std::size_t>(nq), -1);
-    for (const Rating& g : d.ratings.given)
-        if (g.score > highest[g.item])
-            highest[g.item] = g.score;
-    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
+    finish_mixed_data(size, d, storage);
     return d;
 }
 

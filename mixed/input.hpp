@@ -41,6 +41,14 @@ struct MixedData {
 // before any output file is touched.
 MixedData load_mixed_data(const RunSize& size, hrm::Storage& storage);
 
+// With --mc-table and --rater-table: the ratings, answers and design of
+// the tables read with the command line (table_input.cpp).
+MixedData mixed_data_from_tables(const RunSize& size, hrm::Storage& storage);
+
+// What every form of the data ends with: the raters' tables and rated rows
+// built from the ratings, and the warning of unused top categories.
+void finish_mixed_data(const RunSize& size, MixedData& data, hrm::Storage& storage);
+
 // Largest deviations that show whether the derived design files belong to
 // the design: |X'X (X'X)^-1 - I| and |C C' - (X'X)^-1| relative to the
 // largest entry of (X'X)^-1, each the largest over all entries.

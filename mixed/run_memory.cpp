@@ -37,11 +37,11 @@ void require_tables_fit(const RunSize& size, double cell_bytes) {
 
 void require_memory_for(const RunSize& size) {
     const double nresp = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
-    const bool may_hold = file_may_hold(size.filename, nresp * nq * dr) &&
+    const bool may_hold = (size.table || file_may_hold(size.filename, nresp * nq * dr)) &&
                           file_may_hold(kMultipleChoiceFile, nresp * (size.nmc + 1.0)) &&
                           file_may_hold(kDesignFile, dr * dc) && file_may_hold(kXtxFile, dc * dc) &&
                           file_may_hold(kXtxInvFile, dc * dc) && file_may_hold(kXtxInvCholFile, dc * dc);
-    if (!may_hold) {
+    if (!size.tables && !may_hold) {  // tables were read whole with the command line
         Storage storage(kMixedFormat.storage_site);
         load_mixed_data(size, storage);  // ends the run where the short file ends
     }

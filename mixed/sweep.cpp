@@ -47,7 +47,7 @@ void sweep(int it, const RunSize& size, const MixedData& data, SamplerState& s, 
     if (size.nquest > 0)
         update_raters(size, data, s, files);
     end_line(files.mu_sig);
-    write_monitored_line(files.theta, p.theta, kMixedFormat.monitored);
+    write_monitored_line(files.theta, p.theta, files.monitored);
 }
 
 }  // namespace mixed

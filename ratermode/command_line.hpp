@@ -2,9 +2,12 @@
 // options.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "rating_table.hpp"
 #include "run_options.hpp"
 
 namespace ratermode {
@@ -20,12 +23,18 @@ struct RunSize {
     int nsim = 0;             // sweeps
     int maxncat = 0;          // largest category count; every rating kernel is maxncat x maxncat
     hrm::RunOptions options;  // the leading options
+    std::optional<std::vector<int>> group_lasts;  // --groups: each group's last rater but the last group's
+    std::vector<int> monitored;  // --monitor: the examinees of theta.out (empty: the fixed five)
+    // --table: the ratings, which also give the sizes; the reader of the data
+    // takes its rows (the names and the coding stay for labels.json).
+    std::shared_ptr<hrm::RatingTable> table;
 };
 
 // The name every message of the program starts with.
 inline constexpr const char* kProgram = "gradex";
 
-// Reads the command line. Prints the usage line and exits with status 99
+// Reads the command line (with --table FILE, the table too, whose names and
+// rows give the sizes). Prints the usage line and exits with status 99
 // when it is too short; handles --help and --version; refuses options and
 // counts out of range with a one-line message before anything reaches
 // standard output.

@@ -8,7 +8,9 @@
 
 #include "draw_lines.hpp"
 #include "log_head.hpp"
+#include "name_files.hpp"
 #include "output_files.hpp"
+#include "rater_group_choice.hpp"
 #include "run_end.hpp"
 
 namespace ratermode {
@@ -42,6 +44,11 @@ void write_run_summary(OutFile& out, const RunSize& size) {
         put_line(out, "0-", n - 1);
     }
     put_line(out, size.nsim, " Simulations");
+    if (size.table)
+        for (const std::string& line : coding_lines(*size.table))
+            put_line(out, line);
+    if (size.group_lasts)
+        put_line(out, groups_line(*size.group_lasts, size.nrater));
 }
 
 void check_run_files(const RunSize&, const RunPlan& plan) {
@@ -60,6 +67,10 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
                         {&f.mu_sig_rater, "mu_sig_rater.out"},
                         {&f.mode, "mode.out"}},
                        f.extras);
+    NamedRun named =
+        write_name_files(kProgram, plan.folder, size.table.get(), {}, size.monitored, kRaterMode.monitored);
+    f.monitored = std::move(named.monitored);
+    f.table = std::move(named.table);
     write_log_head(f.log, f.out, start, plan, [&](OutFile& log) { write_run_summary(log, size); });
     return f;
 }
@@ -70,6 +81,7 @@ void stop_if_write_failed(const RunFiles& f) {
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
+    record.table = f.table;
     const MoveCounts& moves = state.counts;
     record.acceptance = {{"phi", rates(moves.phi, 0, monitor.done)},
                          {"psi", rates(moves.psi, 0, monitor.done)},

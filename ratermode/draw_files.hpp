@@ -3,6 +3,9 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "command_line.hpp"
 #include "run_control.hpp"
@@ -13,6 +16,8 @@ namespace ratermode {
 
 struct RunFiles {
     hrm::OutFile log;           // start line, run summary, progress, end line
+    std::vector<int> monitored;  // the examinees of theta.out, in their order on its lines
+    std::optional<std::string> table;  // --table: the table read, named in run.json
     hrm::OutFile theta;         // per sweep: the monitored proficiencies
     hrm::OutFile gamma;         // per item and sweep: the item's steps
     hrm::OutFile beta;          // per sweep: every item's location

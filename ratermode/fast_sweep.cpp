@@ -294,7 +294,7 @@ void fast_sweep(int it, FastMode& f, SamplerState& s, const RaterData& data, con
         write_mode(s, m, files, s.counts);
     }
     end_line(files.mode);
-    write_monitored_line(files.theta, s.par.theta, kRaterMode.monitored);
+    write_monitored_line(files.theta, s.par.theta, files.monitored);
 }
 
 }  // namespace ratermode

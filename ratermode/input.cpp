@@ -30,9 +30,41 @@ std::string length_note(const std::string& path, long total) {
     return "; the file holds " + std::to_string(held) + " values, the counts need " + std::to_string(total);
 }
 
+// The warnings every form of the data shares, and the layouts the moves
+// read, built from the ratings.
+void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
+    std::vector<int> highest(static_cast<std::size_t>(size.nquest), -1);  // largest score given on each item
+    for (const Rating& g : data.ratings.given)
+        highest[g.item] = std::max(highest[g.item], g.score);
+    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
+    std::vector<bool> mode_given(static_cast<std::size_t>(size.nmode) + 1, false);
+    for (const int m : data.mode_by_item)
+        mode_given[static_cast<std::size_t>(m)] = true;
+    for (int m = 1; m <= size.nmode; ++m)
+        if (!mode_given[static_cast<std::size_t>(m)])
+            warn(kProgram, size.filename + ": mode " + std::to_string(m) + " is given to no (item, rater) pair: " +
+                               "its shift and spread are drawn from their prior alone" +
+                               (size.table ? std::string(" (the table's codes go up to ") + std::to_string(size.nmode) + ")"
+                                           : " (is NMODE " + std::to_string(size.nmode) + " right?)"));
+
+    data.rater_ratings = make_rater_tables(data.ratings, storage);
+    data.rated_rows = make_rated_rows(data.ratings);
+}
+
+// The table's ratings: its values were checked as it was read.
+RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
+    RaterData data;
+    data.mode_by_item = pair_modes(*size.table);
+    data.ratings = ratings_from(size.table, true);
+    finish_rater_data(size, data, storage);
+    return data;
+}
+
 }  // namespace
 
 RaterData load_rater_data(const RunSize& size, Storage& storage) {
+    if (size.table)
+        return rater_data_from_table(size, storage);
     TokenFile in;
     open_or_fail(kProgram, in, size.filename);
     const int nq = size.nquest;
@@ -64,10 +96,6 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
             }
         }
     }
-    std::vector<int> highest(static_cast<std::size_t>(nq), -1);  // largest score given on each item
-    for (const Rating& g : given.given)
-        highest[g.item] = std::max(highest[g.item], g.score);
-
     // The mode of a pair is its first nonzero code in examinee order; later
     // codes of the pair are checked for range only.
     data.mode_by_item.assign(static_cast<std::size_t>(nq) * nr, 0);
@@ -103,18 +131,7 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
 
     // Read without error, but probably not what was meant.
     warn_values_left(kProgram, size.filename, total, extra);
-    warn_unused_top_categories(kProgram, size.filename, size.ncat, highest);
-    std::vector<bool> mode_given(static_cast<std::size_t>(size.nmode) + 1, false);
-    for (const int m : data.mode_by_item)
-        mode_given[static_cast<std::size_t>(m)] = true;
-    for (int m = 1; m <= size.nmode; ++m)
-        if (!mode_given[static_cast<std::size_t>(m)])
-            warn(kProgram, size.filename + ": mode " + std::to_string(m) + " is given to no (item, rater) pair: " +
-                               "its shift and spread are drawn from their prior alone (is NMODE " +
-                               std::to_string(size.nmode) + " right?)");
-
-    data.rater_ratings = make_rater_tables(given, storage);
-    data.rated_rows = make_rated_rows(given);
+    finish_rater_data(size, data, storage);
     return data;
 }
 

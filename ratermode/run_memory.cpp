@@ -36,7 +36,7 @@ void require_tables_fit(const RunSize& size, double cell_bytes) {
 
 void require_memory_for(const RunSize& size) {
     const double nresp = size.nresp, nq = size.nquest, nr = size.nrater;
-    if (!file_may_hold(size.filename, 2.0 * nresp * nq * nr)) {
+    if (!size.table && !file_may_hold(size.filename, 2.0 * nresp * nq * nr)) {
         Storage storage(kRaterMode.storage_site);
         load_rater_data(size, storage);  // ends the run where the file ends
     }

@@ -9,7 +9,7 @@
 
 namespace ratermode {
 
-// A data file too small to hold the 2 x nresp x nquest x nrater integers
+// A data file (not a table, which was read whole) too small to hold the 2 x nresp x nquest x nrater integers
 // the counts need is read first, and found short (status 4) within the
 // memory its own numbers take; then a run whose tables would need more
 // than --max-memory or the memory available is refused (status 2) with

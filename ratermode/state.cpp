@@ -36,7 +36,7 @@ SamplerState initial_state(const RunSize& size, const RaterData& data, Storage& 
     p.mode_shift.assign(static_cast<std::size_t>(s.nmode), 0.0);
     p.mode_spread.assign(static_cast<std::size_t>(s.nmode), 1.0);
 
-    s.groups = cut_raters(nr, {&kTuning.first_group_last, 1});
+    s.groups = size.group_lasts ? cut_raters(nr, *size.group_lasts) : cut_raters(nr, {&kTuning.first_group_last, 1});
     p.phi.assign(static_cast<std::size_t>(nr), 0.0);
     p.psi.assign(static_cast<std::size_t>(nr), 1.0);
     p.trans.resize(static_cast<std::size_t>(nr) * s.nmode);

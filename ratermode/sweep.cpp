@@ -84,7 +84,7 @@ void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, 
                           });
     update_raters(size, data, s, files);
     update_modes(size, data, s, files);
-    write_monitored_line(files.theta, p.theta, kRaterMode.monitored);
+    write_monitored_line(files.theta, p.theta, files.monitored);
 }
 
 }  // namespace ratermode

@@ -14,8 +14,10 @@
 #include "cli.hpp"
 #include "draws.hpp"
 #include "fit_folder.hpp"
+#include "labels.hpp"
 #include "output_files.hpp"
 #include "output_guard.hpp"
+#include "prior_width.hpp"
 #include "report_input.hpp"
 #include "report_series.hpp"
 #include "report_text.hpp"
@@ -246,7 +248,10 @@ int main(int argc, char** argv) {
             fail(kProgram, r.status, r.message);
         warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());
     }
-    const summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
+    summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
+    std::string labels_fault;
+    if (!summary::attach_labels(options.read.dirs[0], table, labels_fault))
+        fail(kProgram, kExitInputData, labels_fault);
 
     Outputs out;
     open_requested(options, out);
@@ -259,6 +264,8 @@ int main(int argc, char** argv) {
     for (std::string& w : warnings)
         w = "warning: " + w;
     for (const std::string& w : summary::convergence_warnings(table, chains))
+        warnings.push_back(w);
+    for (const std::string& w : summary::prior_width_warnings(table, chains))
         warnings.push_back(w);
     for (const std::string& w : warnings)
         put_line(out.screen, w);

@@ -14,6 +14,7 @@
 #include "draw_file.hpp"
 #include "draws.hpp"
 #include "memory_check.hpp"
+#include "monitored.hpp"
 #include "parallel_for.hpp"
 #include "run_json.hpp"
 
@@ -44,19 +45,14 @@ const std::vector<std::string>& chain_files() {
                 all.push_back(f);
         all.push_back("run.json");
         all.push_back("scores.out");
+        all.push_back("monitored.out");
+        all.push_back("labels.json");
         return all;
     }();
     return files;
 }
 
 namespace {
-
-// The monitored examinees of theta.out, in their order on the line.
-const std::vector<int>& monitored_examinees(Estimator e) {
-    static const std::vector<int> ratermode = {419, 394, 285, 367, 51};
-    static const std::vector<int> mixed = {0, 1, 13, 3796, 128};
-    return e == Estimator::ratermode ? ratermode : mixed;
-}
 
 std::string in_dir(const std::string& dir, const std::string& file) {
     return !dir.empty() && dir.back() == '/' ? dir + file : dir + "/" + file;
@@ -78,6 +74,8 @@ struct ChainShape {
     std::vector<FileShape> files;
     long sweeps = 0;
     long adapt = 0;
+    std::vector<int> monitored;  // theta.out's examinees in order
+    bool listed = false;         // given by monitored.out (--monitor)
 };
 
 struct Failure {
@@ -109,14 +107,17 @@ Failure recognise(const std::string& dir, Estimator& e) {
 }
 
 // Every value count that the estimator could have written.
-Failure check_counts(const std::string& path, Estimator e, const std::string& file, const std::vector<int>& counts) {
+Failure check_counts(const std::string& path, const ChainShape& shape, const std::string& file,
+                     const std::vector<int>& counts) {
     const int n = counts.empty() ? 0 : counts[0];
     auto bad = [&](const std::string& what) {
         return failure(kExitInputData, path + ": line 1: " + std::to_string(n) + " values, expected " + what);
     };
-    // gradex monitors none of its examinees in a run of 51 or fewer.
-    const int fewest_monitored = e == Estimator::ratermode ? 0 : 1;
-    if (file == "theta.out" && (n < fewest_monitored || n > static_cast<int>(monitored_examinees(e).size())))
+    // gradex monitors none of its fixed examinees in a run of 51 or fewer.
+    const int fewest_monitored = shape.estimator == Estimator::ratermode ? 0 : 1;
+    if (file == "theta.out" && shape.listed && n != static_cast<int>(shape.monitored.size()))
+        return bad(std::to_string(shape.monitored.size()) + " monitored proficiencies (monitored.out)");
+    if (file == "theta.out" && !shape.listed && (n < fewest_monitored || n > static_cast<int>(shape.monitored.size())))
         return bad(std::to_string(fewest_monitored) + " to 5 monitored proficiencies");
     if ((file == "mu_sig_rater.out" || file == "mu_sig.out") && (n < 2 || n % 2 != 0))
         return bad("pop_var, pop_mean and a shift and spread per rater");
@@ -142,6 +143,9 @@ Failure shape_of(const std::string& dir, ChainShape& shape, std::vector<std::str
     if (adapt.status != 0)
         return failure(adapt.status, adapt.message);
     shape.adapt = adapt.sweeps;
+    std::string message;
+    if (!read_monitored(dir, shape.estimator, shape.monitored, shape.listed, message))
+        return failure(kExitInputData, message);
     int nitem = 1;
     // beta.out first: its line gives the number of gamma.out lines a sweep.
     std::vector<std::string> order = draw_files(shape.estimator);
@@ -159,7 +163,7 @@ Failure shape_of(const std::string& dir, ChainShape& shape, std::vector<std::str
         fs.file = file;
         if (static_cast<int>(scan.first_counts.size()) == rows) {
             fs.counts = scan.first_counts;
-            f = check_counts(path, shape.estimator, file, fs.counts);
+            f = check_counts(path, shape, file, fs.counts);
             if (f.status != 0)
                 return f;
             fs.sweeps = scan.lines / rows;
@@ -224,6 +228,9 @@ Failure same_shape(const std::string& dir, const ChainShape& s, const std::strin
     if (s.estimator != s0.estimator)
         return failure(kExitInputData, dir + ": written by " + estimator_program(s.estimator) + ", but " + dir0 +
                                            " by " + estimator_program(s0.estimator) + ": chains of one model only");
+    if (s.monitored != s0.monitored)
+        return failure(kExitInputData, dir + ": theta.out holds other examinees than " + dir0 +
+                                           "'s (monitored.out): chains of one run's examinees only");
     for (std::size_t k = 0; k < s.files.size(); ++k)
         if (s.files[k].counts != s0.files[k].counts) {
             const std::string what = s.files[k].file == "gamma.out" ? "values on the lines of a sweep" : "values a line";
@@ -242,7 +249,7 @@ std::string indexed(const std::string& family, long i) { return family + "[" + s
 
 // The columns of one file, in the order they are listed, and for each value
 // of each row of a sweep the column it goes to.
-void name_columns(Estimator e, const FileShape& fs, std::vector<Parameter>& params,
+void name_columns(const std::vector<int>& monitored, const FileShape& fs, std::vector<Parameter>& params,
                   std::vector<std::vector<std::size_t>>& target) {
     const std::size_t base = params.size();
     target.assign(fs.counts.size(), {});
@@ -253,7 +260,7 @@ void name_columns(Estimator e, const FileShape& fs, std::vector<Parameter>& para
         // A line of n values holds the monitored examinees among the n
         // lowest positions (those beyond the last examinee are left out),
         // in their order on the line.
-        std::vector<int> ids = monitored_examinees(e);
+        std::vector<int> ids = monitored;
         std::vector<int> lowest = ids;
         std::sort(lowest.begin(), lowest.end());
         const int limit = n > 0 ? lowest[static_cast<std::size_t>(n - 1)] : -1;
@@ -418,7 +425,7 @@ ReadResult read_chain_set(const ReadRequest& request, ChainSet& chains) {
     std::vector<std::vector<std::vector<std::size_t>>> targets;
     for (const FileShape& fs : shapes[0].files) {
         targets.emplace_back();
-        name_columns(set.estimator, fs, set.params, targets.back());
+        name_columns(shapes[0].monitored, fs, set.params, targets.back());
     }
     const std::size_t ncolumn = set.params.size() + static_cast<std::size_t>(contrast_columns(set));
     const double bytes = static_cast<double>(ncolumn) * static_cast<double>(nchain) *

@@ -91,7 +91,10 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         if (in.run.trace_step > 0)
             for (int c = 0; c < whole.nchain; ++c)
                 par.trace.emplace_back(whole.draws(p, c), static_cast<std::size_t>(whole.ndraw));
-        in.table.rows.push_back({row.variable, row_values(row), par.rhat_warn || par.ess_warn});
+        std::string shown = row.variable;  // with the table's name beside it (labels.json)
+        if (!row.label.empty())
+            shown.append(" ").append(row.label);
+        in.table.rows.push_back({shown, row_values(row), par.rhat_warn || par.ess_warn});
         in.params.push_back(std::move(par));
     }
     // The quartiles as the table's quantiles are computed (NA when a draw is

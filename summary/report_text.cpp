@@ -1,8 +1,11 @@
 #include "report_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "printable.hpp"
 
 using namespace hrm;
 
@@ -75,6 +78,8 @@ void print_table(OutFile& out, const SummaryTable& table) {
     for (const SummaryRow& row : table.rows) {
         const std::vector<double> v = row_values(row);
         std::vector<std::string> c = {row.variable};
+        if (!row.label.empty())
+            c[0].append(" ").append(hrm::printable(row.label));
         for (std::size_t k = 0; k < v.size(); ++k) {
             const bool ess = k == 7 || k == 8;
             const bool rhat = k == 6;
@@ -102,11 +107,15 @@ void print_table(OutFile& out, const SummaryTable& table) {
 }
 
 void write_table_csv(OutFile& out, const SummaryTable& table) {
+    // A run from a table adds the names as a last column.
+    const bool labelled = std::any_of(table.rows.begin(), table.rows.end(), [](const SummaryRow& r) { return !r.label.empty(); });
     std::string line;
     for (const std::string& name : column_names(table)) {
         line += line.empty() ? "" : ",";
         line += name;
     }
+    if (labelled)
+        line.append(",label");
     put_line(out, line);
     for (const SummaryRow& row : table.rows) {
         line = csv_field(row.variable);
@@ -114,6 +123,8 @@ void write_table_csv(OutFile& out, const SummaryTable& table) {
             line += ',';
             line += shortest(v);
         }
+        if (labelled)
+            line.append(",").append(csv_field(row.label));
         put_line(out, line);
     }
 }

@@ -13,6 +13,7 @@ namespace summary {
 struct SummaryRow {
     std::string variable;
     std::string family;
+    std::string label;  // the name behind the index, from labels.json (empty without)
     bool derived = false;
     Measures m;
 };

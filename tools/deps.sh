@@ -4,10 +4,11 @@
 # studies and multi-chain fits of workflow/, and the tiny study test; FFTW,
 # Boost.Math and CLI11 serve gradex-summary: autocovariances by FFT, the
 # normal quantile, the options; nlohmann-json3-dev writes a fit's run.json
-# and parses the run.json files that gradex-summary reads; chromium,
-# headless, opens the run report pages in the browser test; clang-14 with its runtime libraries builds the
-# fuzz targets of the readers, libFuzzer being part of clang); installs the
-# missing ones when run as root.
+# and parses the run.json files that gradex-summary reads, and writes and
+# reads the labels.json of a run from a table; chromium, headless, opens the
+# run report pages in the browser test; clang-14 with its runtime libraries
+# builds the fuzz targets of the readers, libFuzzer being part of clang);
+# installs the missing ones when run as root.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev python3 snakemake libfftw3-dev libboost-dev libcli11-dev nlohmann-json3-dev
   chromium clang-14 libclang-rt-14-dev)

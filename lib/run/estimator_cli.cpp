@@ -5,6 +5,7 @@
 
 #include "cli.hpp"
 #include "output_files.hpp"
+#include "printable.hpp"
 
 namespace hrm {
 
@@ -42,6 +43,24 @@ int read_item_count(const ProgramText& text, const CommandLine& line, int words_
     if (static_cast<long>(line.count()) < static_cast<long>(nquest) + words_besides_items)
         usage_exit(text);
     return nquest;
+}
+
+std::vector<int> read_table_counts(const ProgramText& text, const CommandLine& line,
+                                   std::initializer_list<const char*> names, const char* form) {
+    std::vector<int> counts;
+    std::size_t i = 1;
+    for (const char* name : names) {
+        if (i >= line.args.size())
+            fail(text.name, kExitBadArgument,
+                 std::string("--table FILE: ") + name + " is missing (" + form + ")");
+        counts.push_back(static_cast<int>(option_whole(text.name, "--table FILE", name, line.args[i], 0, 2147483647)));
+        ++i;
+    }
+    if (i < line.args.size())
+        fail(text.name, kExitBadArgument,
+             "--table FILE: \"" + printable(line.args[i]) + "\" follows the counts; the table gives the data and its sizes (" +
+                 form + ")");
+    return counts;
 }
 
 std::string argument_name(const std::string& name, int position) {

@@ -3,6 +3,7 @@
 // prints the estimator's usage line (status 99).
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ CommandLine read_command_line(const ProgramText& text, int argc, char** argv, st
 // ends with the usage line. The count is compared in long arithmetic, so a
 // huge nquest does not wrap around.
 int read_item_count(const ProgramText& text, const CommandLine& line, int words_besides_items);
+
+// The counts that follow the options of a --table run (names: "NSIM", or
+// "NMC", "DCOL", "NSIM"), each a whole number 0 to 2147483647; form is the
+// command line's form for messages ("gradex [OPTIONS] --table FILE NSIM").
+// A count missing, not a whole number, or a word too many is refused with
+// status 2.
+std::vector<int> read_table_counts(const ProgramText& text, const CommandLine& line,
+                                   std::initializer_list<const char*> names, const char* form);
 
 // A positional argument as messages name it: "nresp (argument 2)".
 std::string argument_name(const std::string& name, int position);

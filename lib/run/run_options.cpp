@@ -93,6 +93,8 @@ void check_run_options(const char* program, const RunOptions& options, int nsim)
         check_output_folder(program, *options.out_dir);
     if (options.chains)
         check_fit_options(program, options);
+    if (options.items_file && !options.table_file)
+        refuse(program, "--items FILE describes the items of a table: give the ratings with --table FILE");
 }
 
 std::string options_help(std::span<const OptionSpec> table) {

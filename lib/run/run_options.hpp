@@ -29,6 +29,12 @@ struct RunOptions {
     std::optional<int> threads;          // --threads N: threads of the examinee-by-examinee work
     std::optional<int> adapt_sweeps;     // --adapt W: the first W sweeps tune the proposal scales
     std::optional<std::string> scales_file;  // --scales FILE: start from these proposal scales
+    std::optional<std::string> table_file;   // --table FILE: the ratings as a table with names
+    std::optional<std::string> items_file;   // --items FILE: the table's items and their categories
+    std::optional<std::string> monitor;      // --monitor all|LIST: the examinees of theta.out
+    std::optional<std::string> groups;       // --groups one|FILE: the rater groups (gradex)
+    std::optional<std::string> mc_table;     // --mc-table FILE: multiple-choice answers (gradex-mc)
+    std::optional<std::string> rater_table;  // --rater-table FILE: rater covariates (gradex-mc)
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -72,6 +78,12 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--adapt", "W", &RunOptions::adapt_sweeps, 0, 2147483646,
      "fast-mixing mode; sweeps before W tune the proposal scales"},
     {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
+    {"--table", "FILE", &RunOptions::table_file, 0, 0, "ratings as a CSV/TSV table with names, for FILENAME and counts"},
+    {"--items", "FILE", &RunOptions::items_file, 0, 0, "with --table: items' categories (item,categories[,lowest])"},
+    {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "gradex: one rater group, or groups of a rater table"},
+    {"--mc-table", "FILE", &RunOptions::mc_table, 0, 0, "gradex-mc: multiple-choice answers (examinee,item,response)"},
+    {"--rater-table", "FILE", &RunOptions::rater_table, 0, 0, "gradex-mc: rater covariates (rater, a column each)"},
+    {"--monitor", "LIST", &RunOptions::monitor, 0, 0, "theta.out: these examinees (all, or names/indices a,b,..)"},
 };
 
 struct ParsedOptions {

@@ -100,6 +100,8 @@ std::string run_record_json(const RunRecord& r) {
          ",\n";
     j += "  \"scores_burnin\": " + json_optional(r.scores_burnin) + ",\n";
     j += "  \"adaptation_sweeps\": " + json_optional(r.adaptation_sweeps) + ",\n";
+    if (r.table)
+        j += "  \"table\": " + json_string(*r.table) + ",\n";
     j += "  \"acceptance\": {";
     for (std::size_t g = 0; g < r.acceptance.size(); ++g) {
         j += (g ? ",\n    " : "\n    ") + json_string(r.acceptance[g].name) + ": [";

@@ -35,6 +35,7 @@ struct RunRecord {
     int interrupted_by = 0;                    // signal that stopped the run, 0 when it ran to the end
     std::optional<int> scores_burnin;          // --scores B
     std::optional<int> adaptation_sweeps;      // sweeps that tuned the proposal scales (null: none)
+    std::optional<std::string> table;          // --table: the table of ratings read (no member without)
     std::vector<AcceptanceRates> acceptance;
 };
 

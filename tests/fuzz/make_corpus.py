@@ -119,3 +119,14 @@ put("draw_files", "gradex_mc", "1 -1 1 1\n" + "|".join([eta, eta, mtheta, mgamma
 put("scores", "two_chains", "2\nexaminee eap psd sweeps\n0 1.232879979 0.6348579621 10\n1 -0.2357529629 0.69 10\n"
     "|examinee eap psd sweeps\n0 1.1 0.6 10\n1 -0.3 0.7 10\n")
 put("scores", "stopped_early", "1\nexaminee eap psd sweeps\n0 0 nan 0\n1 0 nan 0\n")
+
+
+# Tables of ratings: "M I" (mode column read, item table after '|'), then
+# the first rows of the example's table, a quoted and a TSV form.
+table = lines("examples/ratermode-table/ratings.csv")
+put("rating_table", "example_rows", "1 0\n" + "".join(table[:41]))
+put("rating_table", "items", "1 1\n" + "".join(table[:21]) + "|item,categories,lowest\nq0,4,0\nq1,5,1\n")
+put("rating_table", "quoted", '0 0\n"examinee","item","rater","score"\r\n"a ""b""",q,"r,1",NA\r\na,q,r2,3\r\n')
+put("rating_table", "tsv", "0 0\nrater\titem\texaminee\tscore\nr1\tq\t\xc3\xa9\t2\nr2\tq\t\xc3\xa9\t\n")
+put("rating_table", "answers", "0 0 1\nexaminee,item,response\na,m1,1\nb,m1,NA\nc,m2,0\n")
+put("rating_table", "raters", "0 0 2\nrater,age,years\na,30,1.5\nb,4.1e1,-2\nc,1,1\n")

@@ -230,3 +230,47 @@ TEST(Chains, AWarningAboutTheDataIsPrintedOnce) {
     ASSERT_EQ(fit.status, 0) << fit.err;
     EXPECT_EQ(fit.err, alone.err);
 }
+
+// A fit from a table: every chain reads the same rows (the table is read
+// once, before the chains are set up), so each writes the files of the
+// chain run alone, in both estimators.
+TEST(Chains, AFitFromATableWritesTheChainsRunAlone) {
+    struct Case {
+        const Estimator* est;
+        const char* example;
+        std::vector<std::string> inputs;
+        std::vector<std::string> table_args;
+    };
+    const Case cases[] = {
+        {&kGradex, "ratermode-table", {"ratings.csv", "items.csv"}, {"--table", "ratings.csv", "--items", "items.csv"}},
+        {&kGradexMc,
+         "mixed-table",
+         {"ratings.csv", "mc.csv", "raters.csv"},
+         {"--table", "ratings.csv", "--mc-table", "mc.csv", "--rater-table", "raters.csv"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        for (const std::string& f : c.inputs)
+            fs::copy_file(fs::path(EXAMPLES_DIR) / c.example / f, dir.path / f);
+        auto run = [&](std::vector<std::string> options) {
+            std::vector<std::string> a{c.est->bin};
+            a.insert(a.end(), options.begin(), options.end());
+            a.insert(a.end(), c.table_args.begin(), c.table_args.end());
+            a.push_back("6");
+            return run_program(dir.path, a);
+        };
+        const RunResult fit = run({"--quiet", "--chains", "3", "--threads", "3", "--out", "fit", "--monitor", "all"});
+        ASSERT_EQ(fit.status, 0) << c.est->name << fit.err;
+        for (int k = 0; k < 3; ++k) {
+            const RunResult alone =
+                run({"--quiet", "--chain", std::to_string(k), "--out", chain_name(k), "--monitor", "all"});
+            ASSERT_EQ(alone.status, 0) << c.est->name << alone.err;
+            for (const char* file : c.est->draw_files)
+                EXPECT_EQ(read_file(dir.path / "fit" / chain_name(k) / file), read_file(dir.path / chain_name(k) / file))
+                    << c.est->name << ", chain " << k << ", " << file;
+            for (const char* file : {"labels.json", "monitored.out"})
+                EXPECT_EQ(read_file(dir.path / "fit" / chain_name(k) / file), read_file(dir.path / chain_name(k) / file))
+                    << c.est->name << ", chain " << k << ", " << file;
+        }
+    }
+}

@@ -21,6 +21,8 @@ const char kHelp[] =
     "  --raters-per-answer N   raters scoring each answer, 1..raters (2)\n"
     "  --seed N                seed of the random stream (1)\n"
     "  --sweeps N              sweeps written into the estimator command (1000)\n"
+    "  --table                 the ratings also as a table: ratings.csv (names\n"
+    "                          e0.., q0.., r0..), items.csv, table_command.txt\n"
     "rater sets only:\n"
     "  --modes N               rating modes (2)\n"
     "mixed sets only:\n"
@@ -148,6 +150,10 @@ ParsedCommand parse_command_line(int argc, const char* const* argv) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
             have_value = true;
+        }
+        if (name == "--table" && !have_value) {
+            o.table = true;
+            continue;
         }
         static const char* const known[] = {"--out",    "--examinees", "--items",    "--categories",
                                             "--raters", "--raters-per-answer",       "--seed",

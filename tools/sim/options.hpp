@@ -21,6 +21,7 @@ struct SimOptions {
     int mc_items = 10;              // mixed sets
     double mc_missing = 0.05;       // mixed sets: rate of missing answers
     int covariates = 2;             // mixed sets: design columns besides the intercept
+    bool table = false;             // --table: the ratings also as a table with names
 };
 
 enum class ParseResult { run, help, version, usage, error };

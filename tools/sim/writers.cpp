@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "cli.hpp"
+#include "table_writer.hpp"
 #include "text_io.hpp"
 
 using namespace hrm;
@@ -137,6 +138,8 @@ std::string estimator_command(const SimOptions& o) {
 void write_rater_set(const SimOptions& o, const RaterSet& s) {
     const std::string& dir = o.out;
     require_creatable(dir, {"data.txt", "truth.txt", "command.txt"});
+    if (o.table)
+        require_creatable(dir, {"ratings.csv", "items.csv", "table_command.txt"});
     {
         // Block 1, the scores, then block 2, the mode codes: one line per
         // examinee each, items outer and raters inner.
@@ -170,12 +173,16 @@ void write_rater_set(const SimOptions& o, const RaterSet& s) {
             truth_line(f, "mode_spread", {m}, s.mode_spread[m]);
     }
     write_command(dir, estimator_command(o));
+    if (o.table)
+        write_table_form(o, s.nresp, s.nquest, s.nrater, s.score, s.pair_mode);
 }
 
 void write_mixed_set(const SimOptions& o, const MixedSet& s) {
     const std::string& dir = o.out;
     require_creatable(dir, {"cr.txt", "s1MCQRX.txt", "s1designfull.txt", "s1dXTX.txt", "s1dXTXI.txt",
                             "s1dCDXTXI.txt", "truth.txt", "command.txt"});
+    if (o.table)
+        require_creatable(dir, {"ratings.csv", "items.csv", "table_command.txt"});
     {
         Output out(dir, "cr.txt");
         const int per_examinee = s.nquest * s.nrater;
@@ -219,4 +226,6 @@ void write_mixed_set(const SimOptions& o, const MixedSet& s) {
         truth_line(f, "tau_var", {}, s.tau_var);
     }
     write_command(dir, estimator_command(o));
+    if (o.table)
+        write_table_form(o, s.nresp, s.nquest, s.nrater, s.score, {});
 }
