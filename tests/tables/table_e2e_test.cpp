@@ -104,6 +104,17 @@ TEST(TableRun, SameDrawsAsThePositionalRun) {
     }
 }
 
+// The fast-mixing mode on threads reads the same record from a table.
+TEST(TableRun, FastModeOnThreadsSameDraws) {
+    ExampleFolder f;
+    ASSERT_EQ(f.positional("pos", 60, {"--adapt", "30", "--threads", "3"}).status, 0);
+    const RunResult r = f.gradex({"--out", "t", "--adapt", "30", "--threads", "3", "--table", "ratings.csv", "60"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& d : kDrawFiles)
+        EXPECT_EQ(f.file("t", d), f.file("pos", d)) << d;
+    EXPECT_EQ(f.file("t", "scales.out"), f.file("pos", "scales.out"));
+}
+
 // labels.json names what the indices number, and the run summary the coding.
 TEST(TableRun, LabelsNameTheIndices) {
     ExampleFolder f;
