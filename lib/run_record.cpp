@@ -83,6 +83,11 @@ std::string run_record_json(const RunRecord& r) {
          ",\n";
     j += "  \"scores_burnin\": " + json_optional(r.scores_burnin) + ",\n";
     j += "  \"adaptation_sweeps\": " + json_optional(r.adaptation_sweeps) + ",\n";
+    if (r.sampler) {
+        j += "  \"sampler\": " + json_string(*r.sampler) + ",\n";
+        j += "  \"divergences\": " + std::to_string(r.divergences) + ",\n";
+        j += "  \"warmup_divergences\": " + std::to_string(r.warmup_divergences) + ",\n";
+    }
     j += "  \"acceptance\": {";
     for (std::size_t g = 0; g < r.acceptance.size(); ++g) {
         j += (g ? ",\n    " : "\n    ") + json_string(r.acceptance[g].name) + ": [";

@@ -35,6 +35,11 @@ struct RunRecord {
     int interrupted_by = 0;                    // signal that stopped the run, 0 when it ran to the end
     std::optional<int> scores_burnin;          // --scores B
     std::optional<int> adaptation_sweeps;      // sweeps that tuned the proposal scales (null: none)
+    // The gradient sampler's runs only: "sampler": "nuts" and its divergent
+    // transitions after warm-up and during it (absent for other samplers).
+    std::optional<std::string> sampler;
+    long divergences = 0;
+    long warmup_divergences = 0;
     std::vector<AcceptanceRates> acceptance;
 };
 
