@@ -17,6 +17,9 @@ namespace hrm {
 // The most threads --threads takes.
 inline constexpr int kMaxThreads = 256;
 
+// The gradient sampler's warm-up sweeps without --warmup.
+inline constexpr int kDefaultNutsWarmup = 1000;
+
 // What the options of one run set. An empty field: the option was not given.
 struct RunOptions {
     std::optional<std::int64_t> seed;    // --seed N: the generator's 48-bit start state
@@ -28,6 +31,8 @@ struct RunOptions {
     std::optional<int> threads;          // --threads N: threads of the examinee-by-examinee work
     std::optional<int> adapt_sweeps;     // --adapt W: the first W sweeps tune the proposal scales
     std::optional<std::string> scales_file;  // --scales FILE: start from these proposal scales
+    std::optional<std::string> sampler;      // --sampler NAME: "nuts", the No-U-Turn sampler
+    std::optional<int> warmup_sweeps;        // --warmup W: the gradient sampler's warm-up sweeps
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -69,6 +74,9 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--adapt", "W", &RunOptions::adapt_sweeps, 0, 2147483646,
      "fast-mixing mode; sweeps before W tune the proposal scales"},
     {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
+    {"--sampler", "NAME", &RunOptions::sampler, 0, 0, "nuts: the No-U-Turn sampler on the collapsed posterior"},
+    {"--warmup", "W", &RunOptions::warmup_sweeps, 0, 2147483646,
+     "with --sampler nuts: W warm-up sweeps (default 1000)"},
 };
 
 struct ParsedOptions {
@@ -83,8 +91,10 @@ struct ParsedOptions {
 ParsedOptions parse_options(const char* program, int argc, char** argv, std::span<const OptionSpec> table);
 
 // The checks that need the positional arguments too, before any file is
-// created or emptied (status 2): --scores B below nsim; --out DIR naming a
-// folder or nothing yet, in a folder that exists.
+// created or emptied (status 2): --scores B below nsim; --sampler naming
+// nuts, alone of the samplers (not with --adapt or --scales), its warm-up
+// (--warmup W, which needs it) below nsim; --out DIR naming a folder or
+// nothing yet, in a folder that exists.
 void check_run_options(const char* program, const RunOptions& options, int nsim);
 
 // The table as --help lines, one an option, with --help and --version last

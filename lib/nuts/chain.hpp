@@ -16,9 +16,6 @@
 
 namespace hrm {
 
-// Iterations of warm-up without --warmup.
-inline constexpr int kDefaultWarmup = 1000;
-
 struct NutsChain {
     PhasePoint state;
     std::vector<double> inv_metric;  // diagonal of M^-1

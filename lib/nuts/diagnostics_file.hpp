@@ -9,7 +9,7 @@
 
 namespace hrm {
 
-inline constexpr const char* kNutsDiagnosticsFile = "nuts.out";
+// The run names it kNutsOutFile (run_control.hpp).
 
 void write_nuts_line(OutFile& out, const TransitionInfo& info);
 
