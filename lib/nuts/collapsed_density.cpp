@@ -183,7 +183,87 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     }
 }
 
-// Log likelihood and its terms of the block's examinees into the block's sums.
+// One answer's terms: its ratings j = from..to-1, item q with ncat K
+// (KC when known at compile time, so that the loops unroll; 0 for any K,
+// with the block's work arrays). Returns m / z, the answer's likelihood
+// ratio; adds its d/dtheta to dth and its item and pair terms to sums.
+template <int KC>
+double answer_terms(const CollapsedDensity& d, const DensityScratch& s, int q, int K, double th, double eth,
+                    int from, int to, double* work, double* sums, double& dth) {
+    if constexpr (KC > 0)
+        K = KC;
+    double local[KC > 0 ? 3 * KC : 1];
+    double* pw = KC > 0 ? local : work;
+    double* e = pw + K;
+    double* wpost = e + K;
+    const int w = d.width;
+    const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
+    // Partial credit weights u^c exp(-cum_c), u = exp(theta - beta); far
+    // out, relative to the largest weight, from logarithms.
+    const double diff = th - s.beta[q];
+    if (std::abs(diff) * (K - 1) < 300.0) {
+        const double u = eth * s.exp_beta[q];
+        double uc = 1.0;
+        for (int c = 0; c < K; ++c) {
+            pw[c] = uc * sw[c];
+            uc *= u;
+        }
+    } else {
+        const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+        double top = -std::numeric_limits<double>::infinity();
+        for (int c = 0; c < K; ++c)
+            top = std::max(top, c * diff - cum[c]);
+        for (int c = 0; c < K; ++c)
+            pw[c] = std::exp(c * diff - cum[c] - top);
+    }
+    for (int c = 0; c < K; ++c)
+        e[c] = pw[c];
+    for (int j = from; j < to; ++j) {
+        const double* col = s.kernel.data() + s.cell[j];
+        for (int c = 0; c < K; ++c)
+            e[c] *= col[c];
+    }
+    double z = 0.0, m = 0.0;
+    for (int c = 0; c < K; ++c) {
+        z += pw[c];
+        m += e[c];
+    }
+    const double im = 1.0 / m, iz = 1.0 / z;
+    double ew = 0.0, ep = 0.0;
+    for (int c = 0; c < K; ++c) {
+        wpost[c] = e[c] * im;
+        pw[c] *= iz;
+        ew += c * wpost[c];
+        ep += c * pw[c];
+    }
+    dth += ew - ep;
+    double* it = sums + item_slot(q, w);
+    it[0] -= ew - ep;
+    // d/dgamma_j = P(c > j) - w(c > j)
+    double wt = 0.0, pt = 0.0;
+    for (int j = K - 2; j >= 0; --j) {
+        wt += wpost[j + 1];
+        pt += pw[j + 1];
+        it[1 + j] += pt - wt;
+    }
+    for (int j = from; j < to; ++j) {
+        const double* gd = s.dshift.data() + s.cell[j];
+        const double* gl = s.dspread.data() + s.cell[j];
+        double a = 0.0, b = 0.0;
+        for (int c = 0; c < K; ++c) {
+            a += wpost[c] * gd[c];
+            b += wpost[c] * gl[c];
+        }
+        double* ps = sums + pair_slot(d, s.pair[j]);
+        ps[0] += a;
+        ps[1] += b;
+    }
+    return m * iz;
+}
+
+// Log likelihood and its terms of the block's examinees into the block's
+// sums. An examinee's likelihood ratios are multiplied before their log is
+// taken, one log per examinee (sooner when the product gets small).
 void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
     const int w = d.width;
     double* sums = s.sums.data() + static_cast<std::size_t>(block) * s.stride;
@@ -191,81 +271,35 @@ void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
     const int begin = block * kBlock;
     const int end = std::min(d.nresp, begin + kBlock);
     const RatedAnswers& ra = d.ans;
-    double* pw = s.work.data() + static_cast<std::size_t>(block) * 3 * w;
-    double* e = pw + w;
-    double* wpost = e + w;
+    double* work = s.work.data() + static_cast<std::size_t>(block) * 3 * w;
     double loglik = 0.0;
     for (int r = begin; r < end; ++r) {
         const double th = s.theta[r];
         const double eth = std::exp(th);
         double dth = 0.0;
+        double ratio = 1.0;
         for (int q = 0; q < d.nitem; ++q) {
             const int i = r * d.nitem + q;
-            if (ra.from[i] == ra.from[i + 1])
+            const int from = ra.from[i], to = ra.from[i + 1];
+            if (from == to)
                 continue;  // no rating: the answer's terms are 0
             const int K = d.ncat[q];
-            const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
-            // Partial credit weights u^c exp(-cum_c), u = exp(theta - beta);
-            // far out, relative to the largest weight, from logarithms.
-            const double diff = th - s.beta[q];
-            if (std::abs(diff) * (K - 1) < 300.0) {
-                const double u = eth * s.exp_beta[q];
-                double uc = 1.0;
-                for (int c = 0; c < K; ++c) {
-                    pw[c] = uc * sw[c];
-                    uc *= u;
-                }
-            } else {
-                const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
-                double top = -std::numeric_limits<double>::infinity();
-                for (int c = 0; c < K; ++c)
-                    top = std::max(top, c * diff - cum[c]);
-                for (int c = 0; c < K; ++c)
-                    pw[c] = std::exp(c * diff - cum[c] - top);
+            double m;
+            switch (K) {
+            case 2: m = answer_terms<2>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 3: m = answer_terms<3>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 4: m = answer_terms<4>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 5: m = answer_terms<5>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 6: m = answer_terms<6>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            default: m = answer_terms<0>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
             }
-            for (int c = 0; c < K; ++c)
-                e[c] = pw[c];
-            for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
-                const double* col = s.kernel.data() + s.cell[j];
-                for (int c = 0; c < K; ++c)
-                    e[c] *= col[c];
-            }
-            double z = 0.0, m = 0.0;
-            for (int c = 0; c < K; ++c) {
-                z += pw[c];
-                m += e[c];
-            }
-            loglik += std::log(m / z);
-            const double im = 1.0 / m, iz = 1.0 / z;
-            double ew = 0.0, ep = 0.0;
-            for (int c = 0; c < K; ++c) {
-                wpost[c] = e[c] * im;
-                ew += c * wpost[c];
-                ep += c * pw[c] * iz;
-            }
-            dth += ew - ep;
-            double* it = sums + item_slot(q, w);
-            it[0] -= ew - ep;
-            // d/dgamma_j = P(c > j) - w(c > j)
-            double wt = 0.0, pt = 0.0;
-            for (int j = K - 2; j >= 0; --j) {
-                wt += wpost[j + 1];
-                pt += pw[j + 1] * iz;
-                it[1 + j] += pt - wt;
-            }
-            for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
-                const double* gd = s.dshift.data() + s.cell[j];
-                const double* gl = s.dspread.data() + s.cell[j];
-                double a = 0.0, b = 0.0;
-                for (int c = 0; c < K; ++c) {
-                    a += wpost[c] * gd[c];
-                    b += wpost[c] * gl[c];
-                }
-                double* ps = sums + pair_slot(d, s.pair[j]);
-                ps[0] += a;
-                ps[1] += b;
+            ratio *= m;
+            if (ratio < 1e-200) {
+                loglik += std::log(ratio);
+                ratio = 1.0;
             }
         }
+        loglik += std::log(ratio);
         s.dtheta[r] = dth;
     }
     sums[0] = loglik;
