@@ -1,0 +1,558 @@
+#include "nuts/collapsed_density.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hrm {
+
+namespace {
+
+// Prior variances of the free parameters.
+constexpr double kMuVar = 10.0, kBetaVar = 10.0, kGammaVar = 3.0, kPhiVar = 10.0, kLogPsiVar = 10.0;
+constexpr double kShiftVar = 9.0, kLogSpreadVar = 9.0;
+
+// Examinees per block of the likelihood's terms. Fixed, so that the blocks'
+// sums, added in block order, are the same bits for any number of threads.
+constexpr int kBlock = 32;
+
+}  // namespace
+
+// Per block: the log likelihood, the item terms (per item width slots:
+// d/dbeta, then d/dgamma_j for j = 0..ncat-2) and per (item, rater) pair
+// d/d(total shift) and d/d(log total spread). Kernel tables per pair,
+// column by column: entry ((q * nrater + k) * width + x) * width + c is
+// about observed rating x given ideal rating c.
+struct DensityScratch {
+    int nblock = 0, stride = 0;
+    std::vector<double> sums;     // nblock x stride
+    std::vector<double> theta;    // the proficiencies at q
+    std::vector<double> dtheta;   // d log likelihood / d theta[r]
+    std::vector<double> kernel;   // normalised kernel T(c, x)
+    std::vector<double> dshift;   // d log T(c, x) / d(total shift)
+    std::vector<double> dspread;  // d log T(c, x) / d(log total spread)
+    std::vector<double> step_weight;  // per item, width: exp(-(gamma_0 + ... + gamma_{c-1})) of category c
+    std::vector<double> cum_steps;    // per item, width: gamma_0 + ... + gamma_{c-1}
+    std::vector<double> exp_beta;     // exp(-beta[q])
+    std::vector<double> beta;
+    std::vector<int> cell;         // per rating: its kernel column
+    std::vector<int> pair;         // per rating: its (item, rater) pair q * nrater + k
+    std::vector<char> pair_rated;  // per pair: whether any answer has its rating
+    std::vector<double> work;      // per block 3 x width: the answer's weights, evidence, posterior
+    std::vector<double> kernel_work;  // 2 x (2 width - 1): a kernel's weights and standardised distances
+    // Values of q in constrained form, and the gradient by rater and mode.
+    std::vector<double> phi, log_psi, shift, log_spread;
+    std::vector<double> gphi, glog_psi, gshift, glog_spread;
+};
+
+namespace {
+
+int item_slot(int q, int width) { return 1 + q * width; }
+int pair_slot(const CollapsedDensity& d, int pair) { return 1 + d.nitem * d.width + 2 * pair; }
+
+DensityLayout layout_of(const CollapsedDensity& d) {
+    DensityLayout at;
+    int n = d.nresp;
+    at.mu = n++;
+    at.log_var = n++;
+    at.beta = n;
+    n += d.nitem - 1;
+    at.gamma.resize(d.nitem);
+    for (int q = 0; q < d.nitem; ++q) {
+        at.gamma[q] = n;
+        n += d.ncat[q] - 2;
+    }
+    at.free_slot.assign(d.nrater, -1);
+    at.absorber.assign(d.nrater, -1);
+    int nfree = 0;
+    for (const RaterGroup& g : d.groups)
+        for (int k = g.first; k < g.first + g.count; ++k) {
+            at.absorber[k] = g.first + g.count - 1;
+            if (k != at.absorber[k])
+                at.free_slot[k] = nfree++;
+        }
+    at.phi = n;
+    at.log_psi = n + nfree;
+    at.shift = at.log_psi + nfree;
+    at.log_spread = at.shift + d.nmode;
+    at.dim = at.log_spread + d.nmode;
+    return at;
+}
+
+// The rater and mode values of q, absorbing raters and mode 0 included.
+void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
+    const DensityLayout& at = d.at;
+    for (const RaterGroup& g : d.groups) {
+        const int a = g.first + g.count - 1;
+        double sp = 0.0, sl = 0.0;
+        for (int k = g.first; k < a; ++k) {
+            s.phi[k] = q[at.phi + at.free_slot[k]];
+            s.log_psi[k] = q[at.log_psi + at.free_slot[k]];
+            sp += s.phi[k];
+            sl += s.log_psi[k];
+        }
+        s.phi[a] = -sp;
+        s.log_psi[a] = -sl;
+    }
+    s.shift[0] = 0.0;
+    s.log_spread[0] = 0.0;
+    for (int m = 1; m <= d.nmode; ++m) {
+        s.shift[m] = q[at.shift + m - 1];
+        s.log_spread[m] = q[at.log_spread + m - 1];
+    }
+}
+
+// Kernel of a rater with total shift delta and spread sigma over ncat
+// categories, rows normalised, and the derivatives of its logarithm. Row c
+// falls off like exp(-t^2 / 2), t = (x - c - delta) / sigma; a row whose
+// weights all underflow is formed relative to its largest weight.
+void fill_kernel(int ncat, int width, double delta, double sigma, double* T, double* Gd, double* Gl,
+                 double* work) {
+    double* pe = work;  // by x - c + ncat - 1
+    double* pt = work + 2 * ncat - 1;
+    for (int i = 0; i < 2 * ncat - 1; ++i) {
+        pt[i] = (i - (ncat - 1) - delta) / sigma;
+        pe[i] = std::exp(-0.5 * pt[i] * pt[i]);
+    }
+    for (int c = 0; c < ncat; ++c) {
+        const int o = ncat - 1 - c;  // index of x = 0
+        double sum = 0.0;
+        for (int x = 0; x < ncat; ++x)
+            sum += pe[o + x];
+        double top = 0.0;  // log of the weight the row is relative to
+        if (!(sum >= 1e-280)) {
+            top = -std::numeric_limits<double>::infinity();
+            for (int x = 0; x < ncat; ++x)
+                top = std::max(top, -0.5 * pt[o + x] * pt[o + x]);
+            sum = 0.0;
+            for (int x = 0; x < ncat; ++x)
+                sum += std::exp(-0.5 * pt[o + x] * pt[o + x] - top);
+        }
+        double md = 0.0, ml = 0.0;
+        for (int x = 0; x < ncat; ++x) {
+            const double tx = pt[o + x];
+            const double w = (top == 0.0 ? pe[o + x] : std::exp(-0.5 * tx * tx - top)) / sum;
+            T[x * width + c] = w;
+            md += w * tx;
+            ml += w * tx * tx;
+        }
+        for (int x = 0; x < ncat; ++x) {
+            const double tx = pt[o + x];
+            Gd[x * width + c] = (tx - md) / sigma;
+            Gl[x * width + c] = tx * tx - ml;
+        }
+    }
+}
+
+void fill_kernels(const CollapsedDensity& d, DensityScratch& s) {
+    const int w = d.width;
+    for (int q = 0; q < d.nitem; ++q)
+        for (int k = 0; k < d.nrater; ++k) {
+            const int p = q * d.nrater + k;
+            if (!s.pair_rated[p])
+                continue;
+            const int m = d.mode_of[p];
+            const std::size_t at = static_cast<std::size_t>(p) * w * w;
+            fill_kernel(d.ncat[q], w, s.phi[k] + s.shift[m], std::exp(s.log_psi[k] + s.log_spread[m]),
+                        s.kernel.data() + at, s.dshift.data() + at, s.dspread.data() + at, s.kernel_work.data());
+        }
+}
+
+void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
+    const int w = d.width;
+    double bsum = 0.0;
+    for (int i = 0; i + 1 < d.nitem; ++i) {
+        s.beta[i] = q[d.at.beta + i];
+        bsum += s.beta[i];
+    }
+    s.beta[d.nitem - 1] = -bsum;
+    for (int i = 0; i < d.nitem; ++i) {
+        s.exp_beta[i] = std::exp(-s.beta[i]);
+        const int K = d.ncat[i];
+        double* cum = s.cum_steps.data() + static_cast<std::size_t>(i) * w;
+        double* sw = s.step_weight.data() + static_cast<std::size_t>(i) * w;
+        double free_sum = 0.0;
+        cum[0] = 0.0;
+        for (int j = 0; j + 1 < K; ++j) {
+            const double g = j + 2 < K ? q[d.at.gamma[i] + j] : -free_sum;
+            free_sum += g;
+            cum[j + 1] = cum[j] + g;
+        }
+        for (int c = 0; c < K; ++c)
+            sw[c] = std::exp(-cum[c]);
+    }
+}
+
+// One answer's terms: its ratings j = from..to-1, item q with ncat K
+// (KC when known at compile time, so that the loops unroll; 0 for any K,
+// with the block's work arrays). Returns m / z, the answer's likelihood
+// ratio; adds its d/dtheta to dth and its item and pair terms to sums.
+template <int KC>
+double answer_terms(const CollapsedDensity& d, const DensityScratch& s, int q, int K, double th, double eth,
+                    int from, int to, double* work, double* sums, double& dth) {
+    if constexpr (KC > 0)
+        K = KC;
+    double local[KC > 0 ? 3 * KC : 1];
+    double* pw = KC > 0 ? local : work;
+    double* e = pw + K;
+    double* wpost = e + K;
+    const int w = d.width;
+    const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
+    // Partial credit weights u^c exp(-cum_c), u = exp(theta - beta); far
+    // out, relative to the largest weight, from logarithms.
+    const double diff = th - s.beta[q];
+    if (std::abs(diff) * (K - 1) < 300.0) {
+        const double u = eth * s.exp_beta[q];
+        double uc = 1.0;
+        for (int c = 0; c < K; ++c) {
+            pw[c] = uc * sw[c];
+            uc *= u;
+        }
+    } else {
+        const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+        double top = -std::numeric_limits<double>::infinity();
+        for (int c = 0; c < K; ++c)
+            top = std::max(top, c * diff - cum[c]);
+        for (int c = 0; c < K; ++c)
+            pw[c] = std::exp(c * diff - cum[c] - top);
+    }
+    for (int c = 0; c < K; ++c)
+        e[c] = pw[c];
+    for (int j = from; j < to; ++j) {
+        const double* col = s.kernel.data() + s.cell[j];
+        for (int c = 0; c < K; ++c)
+            e[c] *= col[c];
+    }
+    double z = 0.0, m = 0.0;
+    for (int c = 0; c < K; ++c) {
+        z += pw[c];
+        m += e[c];
+    }
+    const double im = 1.0 / m, iz = 1.0 / z;
+    double ew = 0.0, ep = 0.0;
+    for (int c = 0; c < K; ++c) {
+        wpost[c] = e[c] * im;
+        pw[c] *= iz;
+        ew += c * wpost[c];
+        ep += c * pw[c];
+    }
+    dth += ew - ep;
+    double* it = sums + item_slot(q, w);
+    it[0] -= ew - ep;
+    // d/dgamma_j = P(c > j) - w(c > j)
+    double wt = 0.0, pt = 0.0;
+    for (int j = K - 2; j >= 0; --j) {
+        wt += wpost[j + 1];
+        pt += pw[j + 1];
+        it[1 + j] += pt - wt;
+    }
+    for (int j = from; j < to; ++j) {
+        const double* gd = s.dshift.data() + s.cell[j];
+        const double* gl = s.dspread.data() + s.cell[j];
+        double a = 0.0, b = 0.0;
+        for (int c = 0; c < K; ++c) {
+            a += wpost[c] * gd[c];
+            b += wpost[c] * gl[c];
+        }
+        double* ps = sums + pair_slot(d, s.pair[j]);
+        ps[0] += a;
+        ps[1] += b;
+    }
+    return m * iz;
+}
+
+// Log likelihood and its terms of the block's examinees into the block's
+// sums. An examinee's likelihood ratios are multiplied before their log is
+// taken, one log per examinee (sooner when the product gets small).
+void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
+    const int w = d.width;
+    double* sums = s.sums.data() + static_cast<std::size_t>(block) * s.stride;
+    std::fill(sums, sums + s.stride, 0.0);
+    const int begin = block * kBlock;
+    const int end = std::min(d.nresp, begin + kBlock);
+    const RatedAnswers& ra = d.ans;
+    double* work = s.work.data() + static_cast<std::size_t>(block) * 3 * w;
+    double loglik = 0.0;
+    for (int r = begin; r < end; ++r) {
+        const double th = s.theta[r];
+        const double eth = std::exp(th);
+        double dth = 0.0;
+        double ratio = 1.0;
+        for (int q = 0; q < d.nitem; ++q) {
+            const int i = r * d.nitem + q;
+            const int from = ra.from[i], to = ra.from[i + 1];
+            if (from == to)
+                continue;  // no rating: the answer's terms are 0
+            const int K = d.ncat[q];
+            double m;
+            switch (K) {
+            case 2: m = answer_terms<2>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 3: m = answer_terms<3>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 4: m = answer_terms<4>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 5: m = answer_terms<5>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            case 6: m = answer_terms<6>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            default: m = answer_terms<0>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
+            }
+            ratio *= m;
+            if (ratio < 1e-200) {
+                loglik += std::log(ratio);
+                ratio = 1.0;
+            }
+        }
+        loglik += std::log(ratio);
+        s.dtheta[r] = dth;
+    }
+    sums[0] = loglik;
+}
+
+}  // namespace
+
+CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_of, int nmode,
+                                        std::vector<RaterGroup> groups, bool noncentred, WorkerPool* pool) {
+    CollapsedDensity d;
+    d.nresp = ans.nresp;
+    d.nitem = ans.nrated;
+    d.nrater = ans.nrater;
+    d.nmode = nmode;
+    d.width = ans.width;
+    d.ncat = ans.ncat;
+    d.mode_of = std::move(mode_of);
+    d.groups = std::move(groups);
+    d.noncentred = noncentred;
+    d.pool = pool;
+    d.ans = std::move(ans);
+    d.at = layout_of(d);
+
+    auto s = std::make_shared<DensityScratch>();
+    const int w = d.width;
+    const int npair = d.nitem * d.nrater;
+    s->nblock = (d.nresp + kBlock - 1) / kBlock;
+    s->stride = 1 + d.nitem * w + 2 * npair;
+    s->sums.assign(static_cast<std::size_t>(s->nblock) * s->stride, 0.0);
+    s->theta.assign(d.nresp, 0.0);
+    s->dtheta.assign(d.nresp, 0.0);
+    s->kernel.assign(static_cast<std::size_t>(npair) * w * w, 0.0);
+    s->dshift = s->kernel;
+    s->dspread = s->kernel;
+    s->step_weight.assign(static_cast<std::size_t>(d.nitem) * w, 0.0);
+    s->cum_steps = s->step_weight;
+    s->exp_beta.assign(d.nitem, 0.0);
+    s->beta.assign(d.nitem, 0.0);
+    s->pair_rated.assign(npair, 0);
+    const RatedAnswers& ra = d.ans;
+    s->cell.resize(ra.rater_of.size());
+    s->pair.resize(ra.rater_of.size());
+    for (int i = 0; i < d.nresp * d.nitem; ++i)
+        for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
+            const int p = (i % d.nitem) * d.nrater + ra.rater_of[j];
+            s->pair[j] = p;
+            s->cell[j] = (p * w + ra.score_of[j]) * w;
+            s->pair_rated[p] = 1;
+        }
+    s->work.assign(static_cast<std::size_t>(s->nblock) * 3 * w, 0.0);
+    s->kernel_work.assign(2 * (2 * w - 1), 0.0);
+    s->phi.assign(d.nrater, 0.0);
+    s->log_psi.assign(d.nrater, 0.0);
+    s->shift.assign(d.nmode + 1, 0.0);
+    s->log_spread.assign(d.nmode + 1, 0.0);
+    s->gphi = s->phi;
+    s->glog_psi = s->log_psi;
+    s->gshift = s->shift;
+    s->glog_spread = s->log_spread;
+    d.scratch = std::move(s);
+    return d;
+}
+
+double collapsed_log_density_gradient(const void* model, const double* q, double* grad) {
+    const CollapsedDensity& d = *static_cast<const CollapsedDensity*>(model);
+    DensityScratch& s = *d.scratch;
+    const DensityLayout& at = d.at;
+    const int n = d.nresp;
+    const int w = d.width;
+    const double mu = q[at.mu];
+    const double tau = q[at.log_var];
+    const double var = std::exp(tau);
+    const double sigma = std::exp(0.5 * tau);
+    for (int r = 0; r < n; ++r)
+        s.theta[r] = d.noncentred ? mu + sigma * q[r] : q[r];
+    fill_items(d, q, s);
+    kernel_values(d, q, s);
+    fill_kernels(d, s);
+
+    if (d.pool != nullptr && d.pool->threads > 1) {
+        for_blocks(*d.pool, s.nblock, [&](int b0, int b1) {
+            for (int b = b0; b < b1; ++b)
+                block_terms(d, s, b);
+        });
+    } else {
+        for (int b = 0; b < s.nblock; ++b)
+            block_terms(d, s, b);
+    }
+    // The blocks' sums, in block order, into block 0's.
+    double* tot = s.sums.data();
+    for (int b = 1; b < s.nblock; ++b) {
+        const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
+        for (int i = 0; i < s.stride; ++i)
+            tot[i] += part[i];
+    }
+    double lp = s.nblock > 0 ? tot[0] : 0.0;
+    for (int i = 0; i < at.dim; ++i)
+        grad[i] = 0.0;
+
+    // Proficiencies and population.
+    double dmu = -mu / kMuVar;
+    double dtau = -1.0 + 1.0 / var;  // inverse gamma(1, 1) of var, with the Jacobian var
+    lp += -tau - 1.0 / var - 0.5 * mu * mu / kMuVar;
+    if (d.noncentred) {
+        for (int r = 0; r < n; ++r) {
+            const double z = q[r];
+            lp -= 0.5 * z * z;
+            grad[r] = -z + sigma * s.dtheta[r];
+            dmu += s.dtheta[r];
+            dtau += 0.5 * sigma * z * s.dtheta[r];
+        }
+    } else {
+        double ss = 0.0, sd = 0.0;
+        for (int r = 0; r < n; ++r) {
+            const double dv = q[r] - mu;
+            ss += dv * dv;
+            sd += dv;
+            grad[r] = s.dtheta[r] - dv / var;
+        }
+        lp += -0.5 * n * tau - 0.5 * ss / var;
+        dmu += sd / var;
+        dtau += -0.5 * n + 0.5 * ss / var;
+    }
+    grad[at.mu] = dmu;
+    grad[at.log_var] = dtau;
+
+    // Items: the last location and each item's last step absorb.
+    const double* last = tot + item_slot(d.nitem - 1, w);
+    for (int i = 0; i + 1 < d.nitem; ++i) {
+        const double b = q[at.beta + i];
+        lp -= 0.5 * b * b / kBetaVar;
+        grad[at.beta + i] = tot[item_slot(i, w)] - last[0] - b / kBetaVar;
+    }
+    for (int i = 0; i < d.nitem; ++i) {
+        const double* it = tot + item_slot(i, w);
+        const int K = d.ncat[i];
+        for (int j = 0; j + 2 < K; ++j) {
+            const double g = q[at.gamma[i] + j];
+            lp -= 0.5 * g * g / kGammaVar;
+            grad[at.gamma[i] + j] = it[1 + j] - it[K - 1] - g / kGammaVar;
+        }
+    }
+
+    // Raters and modes: each pair's terms go to its rater and its mode.
+    std::vector<double>& gphi = s.gphi;
+    std::vector<double>& gpsi = s.glog_psi;
+    std::vector<double>& gshift = s.gshift;
+    std::vector<double>& gspread = s.glog_spread;
+    std::fill(gphi.begin(), gphi.end(), 0.0);
+    std::fill(gpsi.begin(), gpsi.end(), 0.0);
+    std::fill(gshift.begin(), gshift.end(), 0.0);
+    std::fill(gspread.begin(), gspread.end(), 0.0);
+    for (int i = 0; i < d.nitem; ++i)
+        for (int k = 0; k < d.nrater; ++k) {
+            const int p = i * d.nrater + k;
+            const double* ps = tot + pair_slot(d, p);
+            const int m = d.mode_of[p];
+            gphi[k] += ps[0];
+            gpsi[k] += ps[1];
+            gshift[m] += ps[0];
+            gspread[m] += ps[1];
+        }
+    for (int k = 0; k < d.nrater; ++k) {
+        const int f = at.free_slot[k];
+        if (f < 0)
+            continue;
+        const int a = at.absorber[k];
+        const double ph = q[at.phi + f], lp_ = q[at.log_psi + f];
+        lp -= 0.5 * ph * ph / kPhiVar + 0.5 * lp_ * lp_ / kLogPsiVar;
+        grad[at.phi + f] = gphi[k] - gphi[a] - ph / kPhiVar;
+        grad[at.log_psi + f] = gpsi[k] - gpsi[a] - lp_ / kLogPsiVar;
+    }
+    for (int m = 1; m <= d.nmode; ++m) {
+        const double sh = q[at.shift + m - 1], ls = q[at.log_spread + m - 1];
+        lp -= 0.5 * sh * sh / kShiftVar + 0.5 * ls * ls / kLogSpreadVar;
+        grad[at.shift + m - 1] = gshift[m] - sh / kShiftVar;
+        grad[at.log_spread + m - 1] = gspread[m] - ls / kLogSpreadVar;
+    }
+    return lp;
+}
+
+NutsTarget nuts_target(const CollapsedDensity& d) {
+    NutsTarget t;
+    t.dim = d.at.dim;
+    t.model = &d;
+    t.log_density_gradient = collapsed_log_density_gradient;
+    return t;
+}
+
+void to_unconstrained(const CollapsedDensity& d, const ModelRefs& v, double* q) {
+    const DensityLayout& at = d.at;
+    const double sigma = std::sqrt(*v.var);
+    for (int r = 0; r < d.nresp; ++r)
+        q[r] = d.noncentred ? (v.theta[r] - *v.mu) / sigma : v.theta[r];
+    q[at.mu] = *v.mu;
+    q[at.log_var] = std::log(*v.var);
+    for (int i = 0; i + 1 < d.nitem; ++i)
+        q[at.beta + i] = v.items[i].beta;
+    for (int i = 0; i < d.nitem; ++i)
+        for (int j = 0; j + 2 < d.ncat[i]; ++j)
+            q[at.gamma[i] + j] = v.items[i].gamma[j];
+    for (int k = 0; k < d.nrater; ++k)
+        if (at.free_slot[k] >= 0) {
+            q[at.phi + at.free_slot[k]] = v.phi[k];
+            q[at.log_psi + at.free_slot[k]] = std::log(v.psi[k]);
+        }
+    for (int m = 1; m <= d.nmode; ++m) {
+        q[at.shift + m - 1] = v.shift[m];
+        q[at.log_spread + m - 1] = std::log(v.spread[m]);
+    }
+}
+
+void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelRefs& v) {
+    const DensityLayout& at = d.at;
+    *v.mu = q[at.mu];
+    *v.var = std::exp(q[at.log_var]);
+    const double sigma = std::exp(0.5 * q[at.log_var]);
+    for (int r = 0; r < d.nresp; ++r)
+        v.theta[r] = d.noncentred ? *v.mu + sigma * q[r] : q[r];
+    double bsum = 0.0;
+    for (int i = 0; i + 1 < d.nitem; ++i) {
+        v.items[i].beta = q[at.beta + i];
+        bsum += q[at.beta + i];
+    }
+    v.items[d.nitem - 1].beta = -bsum;
+    for (int i = 0; i < d.nitem; ++i) {
+        const int K = d.ncat[i];
+        double gsum = 0.0;
+        for (int j = 0; j + 2 < K; ++j) {
+            v.items[i].gamma[j] = q[at.gamma[i] + j];
+            gsum += q[at.gamma[i] + j];
+        }
+        v.items[i].gamma[K - 2] = -gsum;
+    }
+    for (const RaterGroup& g : d.groups) {
+        const int a = g.first + g.count - 1;
+        double sp = 0.0, sl = 0.0;
+        for (int k = g.first; k < a; ++k) {
+            const int f = at.free_slot[k];
+            v.phi[k] = q[at.phi + f];
+            v.psi[k] = std::exp(q[at.log_psi + f]);
+            sp += q[at.phi + f];
+            sl += q[at.log_psi + f];
+        }
+        v.phi[a] = -sp;
+        v.psi[a] = std::exp(-sl);
+    }
+    v.shift[0] = 0.0;
+    v.spread[0] = 1.0;
+    for (int m = 1; m <= d.nmode; ++m) {
+        v.shift[m] = q[at.shift + m - 1];
+        v.spread[m] = std::exp(q[at.log_spread + m - 1]);
+    }
+}
+
+}  // namespace hrm

@@ -1,0 +1,90 @@
+// The posterior of the hierarchical rater model with the latent ideal
+// ratings summed out (collapsed.hpp), as a log density with its gradient in
+// unconstrained coordinates, for a gradient sampler (target.hpp).
+//
+// Coordinates q, in this order:
+//   theta[r] (centred) or z[r] with theta = mu + sigma * z (non-centred), every examinee
+//   mu, log sigma^2
+//   beta[q] of every item but the last (the last is minus their sum)
+//   gamma[q][j], j = 0..ncat-3, of every item in turn (the last step is minus their sum)
+//   phi[k] of every free rater, in rater order; then log psi[k] of every free rater
+//   mode shift[m], m = 1..nmode; then log spread[m]
+// A rater group's last rater absorbs: its phi is minus the sum of the
+// others' and its log psi minus the sum of theirs (a group of one rater has
+// phi 0 and psi 1). Mode 0 has shift 0 and spread 1.
+//
+// Priors: theta ~ N(mu, sigma^2), mu ~ N(0, 10), sigma^2 ~ inverse gamma(1, 1)
+// (with the Jacobian sigma^2 of its log); free beta ~ N(0, 10), free gamma ~
+// N(0, 3), free phi and free log psi ~ N(0, 10), mode shift and log spread ~
+// N(0, 9). The normal priors of log psi and log spread are the log-normal
+// priors of psi and spread with their Jacobian.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "collapsed.hpp"
+#include "nuts/target.hpp"
+#include "records.hpp"
+#include "worker_pool.hpp"
+
+namespace hrm {
+
+// Raters first .. first + count - 1; the last of them absorbs.
+struct RaterGroup {
+    int first = 0, count = 0;
+};
+
+// Where each family starts in q.
+struct DensityLayout {
+    int mu = 0, log_var = 0, beta = 0, phi = 0, log_psi = 0, shift = 0, log_spread = 0, dim = 0;
+    std::vector<int> gamma;      // item q's first free step
+    std::vector<int> free_slot;  // rater k's index among the free raters; -1 for an absorbing rater
+    std::vector<int> absorber;   // rater k's group's absorbing rater
+};
+
+struct DensityScratch;  // per-block sums and the kernel tables (collapsed_density.cpp)
+
+struct CollapsedDensity {
+    int nresp = 0, nitem = 0, nrater = 0, nmode = 0;  // nmode: the modes 1..nmode (code 0 apart)
+    int width = 0;                                    // the largest category count
+    std::vector<int> ncat;
+    std::vector<int> mode_of;  // nitem x nrater: mode code 0..nmode of rater k on item q
+    std::vector<RaterGroup> groups;
+    bool noncentred = false;
+    RatedAnswers ans;  // the ratings of every answer
+    DensityLayout at;
+    WorkerPool* pool = nullptr;  // where the examinees' terms run
+    std::shared_ptr<DensityScratch> scratch;
+};
+
+// The density of these ratings (ans from make_rated_answers over every
+// item), modes and rater groups; every rater belongs to one group.
+CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_of, int nmode,
+                                        std::vector<RaterGroup> groups, bool noncentred, WorkerPool* pool);
+
+// Log density at q, its gradient into grad (the NutsTarget function).
+double collapsed_log_density_gradient(const void* model, const double* q, double* grad);
+
+NutsTarget nuts_target(const CollapsedDensity& d);
+
+// The model's values in constrained form, as an estimator holds them:
+// theta[nresp]; items with beta and gamma; phi, psi per rater; shift and
+// spread per mode code 0..nmode.
+struct ModelRefs {
+    double* theta = nullptr;
+    double* mu = nullptr;
+    double* var = nullptr;
+    Quest* items = nullptr;
+    double* phi = nullptr;
+    double* psi = nullptr;
+    double* shift = nullptr;
+    double* spread = nullptr;
+};
+
+// q of these values; the absorbing members' values are not read.
+void to_unconstrained(const CollapsedDensity& d, const ModelRefs& v, double* q);
+// The values of q, the absorbing members and mode 0 included.
+void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelRefs& v);
+
+}  // namespace hrm

@@ -1,0 +1,312 @@
+// The collapsed posterior of the gradient sampler: its gradient against
+// central differences, its value against the sum over every latent ideal
+// rating, the centred and non-centred forms against each other, and the
+// same bits on any number of threads.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nuts/collapsed_density.hpp"
+#include "pcm.hpp"
+#include "rating_kernel.hpp"
+#include "records.hpp"
+#include "worker_pool.hpp"
+
+namespace {
+
+struct Case {
+    const char* name;
+    int nresp;
+    std::vector<int> ncat;
+    int nrater;
+    int nmode;
+    std::vector<hrm::RaterGroup> groups;
+    double missing;  // chance that a rater gives no score
+    bool noncentred;
+    bool narrow = false;  // rater 0's kernel so narrow that its rows underflow
+};
+
+// Ratings, mode codes and a point q of a case, from a fixed seed.
+struct Set {
+    std::vector<int> ratings;  // nresp x nitem x nrater
+    std::vector<int> mode_of;  // nitem x nrater
+    hrm::CollapsedDensity d;
+    std::vector<double> q;
+};
+
+Set make_set(const Case& c, hrm::WorkerPool* pool = nullptr, unsigned seed = 7) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> unif(0.0, 1.0);
+    std::normal_distribution<double> norm(0.0, 1.0);
+    const int nq = static_cast<int>(c.ncat.size());
+    Set s;
+    s.mode_of.resize(static_cast<std::size_t>(nq) * c.nrater);
+    for (int& m : s.mode_of)
+        m = 1 + static_cast<int>(unif(gen) * c.nmode);
+    s.mode_of[0] = 0;  // a pair without a mode: shift 0, spread 1
+    int width = 0;
+    for (int k : c.ncat)
+        width = std::max(width, k);
+    s.ratings.resize(static_cast<std::size_t>(c.nresp) * nq * c.nrater);
+    for (int r = 0; r < c.nresp; ++r)
+        for (int q = 0; q < nq; ++q)
+            for (int k = 0; k < c.nrater; ++k)
+                s.ratings[(static_cast<std::size_t>(r) * nq + q) * c.nrater + k] =
+                    unif(gen) < c.missing ? c.ncat[q] : static_cast<int>(unif(gen) * c.ncat[q]);
+    hrm::RatedAnswers ans = hrm::make_rated_answers(c.nresp, c.ncat, c.nrater, width, [&](int r, int q) {
+        return s.ratings.data() + (static_cast<std::size_t>(r) * nq + q) * c.nrater;
+    });
+    s.d = hrm::make_collapsed_density(std::move(ans), s.mode_of, c.nmode, c.groups, c.noncentred, pool);
+    const hrm::DensityLayout& at = s.d.at;
+    s.q.resize(at.dim);
+    for (double& x : s.q)
+        x = 0.4 * norm(gen);
+    for (int r = 0; r < c.nresp; ++r)
+        s.q[r] = c.noncentred ? norm(gen) : 0.3 + norm(gen);
+    s.q[at.mu] = 0.3;
+    s.q[at.log_var] = std::log(1.4);
+    if (c.narrow) {
+        // Rater 0 (free, mode 0 on item 0): spread e^-4.6 = 0.01, shift 0.5.
+        s.q[at.phi + at.free_slot[0]] = 0.5;
+        s.q[at.log_psi + at.free_slot[0]] = -4.6;
+    }
+    return s;
+}
+
+double value_at(const hrm::CollapsedDensity& d, const std::vector<double>& q) {
+    std::vector<double> g(q.size());
+    return hrm::collapsed_log_density_gradient(&d, q.data(), g.data());
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"two groups, two modes, missing ratings", 9, {4, 3, 5}, 8, 2, {{0, 7}, {7, 1}}, 0.3, false},
+        {"the same, non-centred", 9, {4, 3, 5}, 8, 2, {{0, 7}, {7, 1}}, 0.3, true},
+        {"2-category items only", 12, {2, 2}, 5, 1, {{0, 5}}, 0.2, false},
+        {"one group, one item, every rating given", 6, {3}, 4, 1, {{0, 4}}, 0.0, false},
+        {"three groups, three modes, mostly missing", 10, {3, 6, 2, 4}, 9, 3, {{0, 3}, {3, 4}, {7, 2}}, 0.7, true},
+        {"several blocks of examinees", 75, {4, 3}, 8, 2, {{0, 7}, {7, 1}}, 0.5, false},
+        {"a kernel whose rows underflow", 8, {4, 3}, 8, 2, {{0, 7}, {7, 1}}, 0.2, false, true},
+    };
+    return all;
+}
+
+class Gradient : public testing::TestWithParam<Case> {};
+
+TEST_P(Gradient, AgreesWithCentralDifferences) {
+    const Case& c = GetParam();
+    Set s = make_set(c);
+    std::vector<double> g(s.q.size());
+    const double lp = hrm::collapsed_log_density_gradient(&s.d, s.q.data(), g.data());
+    ASSERT_TRUE(std::isfinite(lp));
+    // The narrow kernel's log density is steep in its shift and spread
+    // (derivatives of order 1 / sigma^k), so its differences need a short step.
+    const hrm::DensityLayout& at = s.d.at;
+    for (std::size_t i = 0; i < s.q.size(); ++i) {
+        const bool steep = c.narrow && (static_cast<int>(i) == at.phi + at.free_slot[0] ||
+                                        static_cast<int>(i) == at.log_psi + at.free_slot[0]);
+        const double h = steep ? 1e-8 : 1e-5;
+        std::vector<double> up = s.q, down = s.q;
+        up[i] += h;
+        down[i] -= h;
+        const double fd = (value_at(s.d, up) - value_at(s.d, down)) / (2 * h);
+        EXPECT_NEAR(g[i], fd, 2e-6 * (1.0 + std::abs(fd))) << "coordinate " << i << " of " << s.q.size();
+    }
+}
+
+std::string test_name(const testing::TestParamInfo<Case>& set) {
+    std::string n;
+    for (const char* p = set.param.name; *p != '\0'; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, Gradient, testing::ValuesIn(cases()), test_name);
+
+// The log density written out in the constrained values, the likelihood as
+// the sum over every combination of ideal ratings of the joint probability,
+// from the estimators' own partial credit and kernel routines.
+double direct_log_density(const Case& c, const Set& s) {
+    const hrm::CollapsedDensity& d = s.d;
+    const int nq = d.nitem, nr = d.nrater;
+    std::vector<double> theta(d.nresp), phi(nr), psi(nr), shift(d.nmode + 1), spread(d.nmode + 1);
+    double mu = 0, var = 0;
+    std::vector<std::vector<double>> steps(nq);
+    std::vector<hrm::Quest> items(nq);
+    for (int q = 0; q < nq; ++q) {
+        steps[q].resize(d.ncat[q] - 1);
+        items[q].ncat = d.ncat[q];
+        items[q].gamma = steps[q].data();
+    }
+    hrm::from_unconstrained(d, s.q.data(),
+                            {theta.data(), &mu, &var, items.data(), phi.data(), psi.data(), shift.data(), spread.data()});
+    const int K = d.width;
+    hrm::Storage store({"test", 0, 0});
+    hrm::Mat<double> T;
+    T.Mat2(store, K, K);
+    // P(x | c) of rater k on item q.
+    auto kernel = [&](int q, int k, int lat, int x) {
+        const int m = s.mode_of[q * nr + k];
+        hrm::calc_trans(K, phi[k], psi[k], {shift[m], spread[m]}, T);
+        double sum = 0.0;
+        for (int j = 0; j < d.ncat[q]; ++j)
+            sum += T.elem[lat * K + j];
+        return T.elem[lat * K + x] / sum;
+    };
+    const int nans = d.nresp * nq;
+    std::vector<int> lat(nans, 0);
+    double total = 0.0;
+    for (;;) {
+        double p = 1.0;
+        for (int i = 0; i < nans; ++i) {
+            const int r = i / nq, q = i % nq;
+            std::vector<double> prob(d.ncat[q]);
+            hrm::pcm(items[q], theta[r], prob.data());
+            p *= prob[lat[i]];
+            for (int k = 0; k < nr; ++k) {
+                const int x = s.ratings[static_cast<std::size_t>(i) * nr + k];
+                if (x < d.ncat[q])
+                    p *= kernel(q, k, lat[i], x);
+            }
+        }
+        total += p;
+        int i = 0;
+        while (i < nans && ++lat[i] == d.ncat[i % nq])
+            lat[i++] = 0;
+        if (i == nans)
+            break;
+    }
+    double lp = std::log(total);
+    // Priors, without their constants; log var, log psi and log spread carry
+    // the Jacobians of their logarithms.
+    for (double t : theta)
+        lp += -0.5 * std::log(var) - 0.5 * (t - mu) * (t - mu) / var;
+    if (c.noncentred)
+        lp += 0.5 * d.nresp * std::log(var);  // theta = mu + sigma z
+    lp += -0.5 * mu * mu / 10 - 2 * std::log(var) - 1 / var + std::log(var);
+    for (int q = 0; q + 1 < nq; ++q)
+        lp -= 0.5 * items[q].beta * items[q].beta / 10;
+    for (int q = 0; q < nq; ++q)
+        for (int j = 0; j + 2 < d.ncat[q]; ++j)
+            lp -= 0.5 * steps[q][j] * steps[q][j] / 3;
+    for (int k = 0; k < nr; ++k)
+        if (d.at.free_slot[k] >= 0)
+            lp -= 0.5 * phi[k] * phi[k] / 10 + 0.5 * std::log(psi[k]) * std::log(psi[k]) / 10;
+    for (int m = 1; m <= d.nmode; ++m)
+        lp -= 0.5 * shift[m] * shift[m] / 9 + 0.5 * std::log(spread[m]) * std::log(spread[m]) / 9;
+    return lp;
+}
+
+TEST(CollapsedDensity, EqualsTheSumOverEveryLatentIdealRating) {
+    const std::vector<Case> tiny = {
+        {"two groups", 2, {3, 2}, 5, 2, {{0, 3}, {3, 2}}, 0.3, false},
+        {"one group, non-centred", 3, {2, 3}, 3, 1, {{0, 3}}, 0.2, true},
+        {"a 4-category item", 2, {4, 2}, 4, 2, {{0, 4}}, 0.0, false},
+    };
+    for (const Case& c : tiny) {
+        Set s = make_set(c);
+        EXPECT_NEAR(value_at(s.d, s.q), direct_log_density(c, s), 1e-10) << c.name;
+    }
+}
+
+// theta = mu + sigma z: the non-centred density is the centred one times
+// the Jacobian sigma^n, and its gradient the centred one's by the chain rule.
+TEST(CollapsedDensity, CentredAndNonCentredFormsAgree) {
+    Case c = cases()[0];
+    c.noncentred = true;
+    Set nc = make_set(c);
+    c.noncentred = false;
+    Set ce = make_set(c);
+    const hrm::DensityLayout& at = nc.d.at;
+    const int n = nc.d.nresp;
+    const double sigma = std::exp(0.5 * nc.q[at.log_var]);
+    std::vector<double> qc = nc.q;
+    for (int r = 0; r < n; ++r)
+        qc[r] = nc.q[at.mu] + sigma * nc.q[r];
+    std::vector<double> gn(qc.size()), gc(qc.size());
+    const double ln = hrm::collapsed_log_density_gradient(&nc.d, nc.q.data(), gn.data());
+    const double lc = hrm::collapsed_log_density_gradient(&ce.d, qc.data(), gc.data());
+    EXPECT_NEAR(ln, lc + 0.5 * n * nc.q[at.log_var], 1e-10);
+    double sum = 0.0, spread = 0.0;
+    for (int r = 0; r < n; ++r) {
+        EXPECT_NEAR(gn[r], sigma * gc[r], 1e-10) << "z " << r;
+        sum += gc[r];
+        spread += gc[r] * 0.5 * sigma * nc.q[r];
+    }
+    EXPECT_NEAR(gn[at.mu], gc[at.mu] + sum, 1e-10);
+    EXPECT_NEAR(gn[at.log_var], gc[at.log_var] + spread + 0.5 * n, 1e-10);
+    for (int i = at.beta; i < at.dim; ++i)
+        EXPECT_DOUBLE_EQ(gn[i], gc[i]) << "coordinate " << i;
+}
+
+TEST(CollapsedDensity, SameBitsOnAnyNumberOfThreads) {
+    Case c = cases()[5];
+    c.nresp = 301;
+    Set one = make_set(c);
+    std::vector<double> g1(one.q.size());
+    const double l1 = hrm::collapsed_log_density_gradient(&one.d, one.q.data(), g1.data());
+    for (int threads : {2, 3, 7}) {
+        hrm::WorkerPool pool;
+        hrm::start_workers(pool, threads);
+        Set s = make_set(c, &pool);
+        std::vector<double> g(s.q.size());
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(hrm::collapsed_log_density_gradient(&s.d, s.q.data(), g.data()), l1) << threads;
+            EXPECT_EQ(g, g1) << threads << " threads";
+        }
+    }
+}
+
+// q to the values and back gives q again; the absorbing members follow
+// their constraints.
+TEST(CollapsedDensity, UnconstrainedCoordinatesRoundTrip) {
+    for (bool noncentred : {false, true}) {
+        Case c = cases()[4];
+        c.noncentred = noncentred;
+        Set s = make_set(c);
+        const hrm::CollapsedDensity& d = s.d;
+        std::vector<double> theta(d.nresp), phi(d.nrater), psi(d.nrater), shift(d.nmode + 1), spread(d.nmode + 1);
+        double mu = 0, var = 0;
+        std::vector<std::vector<double>> steps(d.nitem);
+        std::vector<hrm::Quest> items(d.nitem);
+        for (int q = 0; q < d.nitem; ++q) {
+            steps[q].resize(d.ncat[q] - 1);
+            items[q].ncat = d.ncat[q];
+            items[q].gamma = steps[q].data();
+        }
+        const hrm::ModelRefs v{theta.data(), &mu,        &var,         items.data(),
+                               phi.data(),   psi.data(), shift.data(), spread.data()};
+        hrm::from_unconstrained(d, s.q.data(), v);
+        double bsum = 0.0;
+        for (const hrm::Quest& it : items)
+            bsum += it.beta;
+        EXPECT_NEAR(bsum, 0.0, 1e-12);
+        for (const auto& st : steps) {
+            double g = 0.0;
+            for (double x : st)
+                g += x;
+            EXPECT_NEAR(g, 0.0, 1e-12);
+        }
+        for (const hrm::RaterGroup& g : d.groups) {
+            double sp = 0.0, lp = 0.0;
+            for (int k = g.first; k < g.first + g.count; ++k) {
+                sp += phi[k];
+                lp += std::log(psi[k]);
+            }
+            EXPECT_NEAR(sp, 0.0, 1e-12);
+            EXPECT_NEAR(lp, 0.0, 1e-12);
+        }
+        EXPECT_EQ(shift[0], 0.0);
+        EXPECT_EQ(spread[0], 1.0);
+        std::vector<double> back(s.q.size());
+        hrm::to_unconstrained(d, v, back.data());
+        for (std::size_t i = 0; i < back.size(); ++i)
+            EXPECT_NEAR(back[i], s.q[i], 1e-12) << "coordinate " << i;
+    }
+}
+
+}  // namespace
