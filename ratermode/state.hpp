@@ -18,6 +18,7 @@
 namespace ratermode {
 
 struct FastMode;  // the fast-mixing sweep's state (fast_sweep.hpp)
+struct NutsMode;  // the gradient sampler's (nuts_sweep.hpp)
 
 // The model's parameters, the kernels they make, and the ideal ratings.
 struct Parameters {
@@ -62,6 +63,7 @@ struct SamplerState {
     MoveCounts counts;
     Work work;
     std::shared_ptr<FastMode> fast;  // set with --adapt or --scales: the fast-mixing sweep runs
+    std::shared_ptr<NutsMode> nuts;  // set with --sampler nuts: the gradient sampler runs
 
     hrm::Mat<double>& trans_at(int k, int m) { return par.trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return par.trans[k * nmode + m]; }

@@ -1,0 +1,46 @@
+#include "nuts_sweep.hpp"
+
+#include "diagnostics_file.hpp"
+#include "draw_lines.hpp"
+#include "nuts_density.hpp"
+#include "rater_moves.hpp"
+#include "sweep.hpp"
+#include "variants.hpp"
+
+namespace ratermode {
+
+using namespace hrm;
+
+std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
+    auto mode = std::make_shared<NutsMode>();
+    NutsMode& n = *mode;
+    n.density = make_nuts_density(size, data, false, s.work.examinees.pool.get());
+    n.target = nuts_target(n.density);
+    std::vector<double> q0(static_cast<std::size_t>(n.target.dim));
+    to_unconstrained(n.density, s, q0.data());
+    n.chain = start_nuts_chain(n.target, q0, warmup);
+    return mode;
+}
+
+void nuts_sweep(int it, NutsMode& n, SamplerState& s, RunFiles& files) {
+    write_progress_line(files.log, it);
+    const TransitionInfo info = nuts_iteration(n.target, n.chain);
+    from_unconstrained(n.density, n.chain.state.q.data(), s);
+    const Parameters& p = s.par;
+    for (const Quest& item : p.items) {
+        write_steps_line(files.gamma, item);
+        write_tab_entry(files.beta, item.beta);
+    }
+    end_line(files.beta);
+    write_pair(files.mu_sig_rater, p.pop_var, p.pop_mean);
+    for (const RaterGroup g : {first_rater_group(), second_rater_group(static_cast<int>(p.phi.size()))})
+        write_raters(s, g.first, g.absorbing, files, s.counts);
+    end_line(files.mu_sig_rater);
+    for (int m = 1; m < s.nmode; ++m)
+        write_mode(s, m, files, s.counts);
+    end_line(files.mode);
+    write_monitored_line(files.theta, p.theta, kRaterMode.monitored);
+    write_nuts_line(files.extras.nuts, info);
+}
+
+}  // namespace ratermode
