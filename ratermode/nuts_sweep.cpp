@@ -11,10 +11,20 @@ namespace ratermode {
 
 using namespace hrm;
 
+namespace {
+
+// Proficiencies as theta = mu + sigma z with z the coordinates: on the
+// example set (450 examinees, 3 ratings an answer) the smallest bulk ESS of
+// four chains rose from 85 (pop_mean, centred) to 819 at 10% more time a
+// sweep, and E-BFMI from 0.21-0.27 to above 0.3 (docs/nuts.md).
+constexpr bool kNoncentred = true;
+
+}  // namespace
+
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
     auto mode = std::make_shared<NutsMode>();
     NutsMode& n = *mode;
-    n.density = make_nuts_density(size, data, false, s.work.examinees.pool.get());
+    n.density = make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get());
     n.target = nuts_target(n.density);
     std::vector<double> q0(static_cast<std::size_t>(n.target.dim));
     to_unconstrained(n.density, s, q0.data());
