@@ -379,8 +379,10 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     fill_kernels(d, s);
 
     if (d.pool != nullptr && d.pool->threads > 1) {
-        for_blocks(*d.pool, s.nblock, [&](int b0, int b1) {
-            for (int b = b0; b < b1; ++b)
+        // The pool cuts the examinees into chunks; a chunk runs the blocks
+        // that start in it.
+        for_blocks(*d.pool, n, [&](int r0, int r1) {
+            for (int b = (r0 + kBlock - 1) / kBlock; b * kBlock < r1; ++b)
                 block_terms(d, s, b);
         });
     } else {
@@ -412,11 +414,12 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         }
     } else {
         double ss = 0.0, sd = 0.0;
+        const double ivar = 1.0 / var;
         for (int r = 0; r < n; ++r) {
             const double dv = q[r] - mu;
             ss += dv * dv;
             sd += dv;
-            grad[r] = s.dtheta[r] - dv / var;
+            grad[r] = s.dtheta[r] - dv * ivar;
         }
         lp += -0.5 * n * tau - 0.5 * ss / var;
         dmu += sd / var;
