@@ -14,19 +14,23 @@ constexpr double kShiftVar = 9.0, kLogSpreadVar = 9.0;
 
 // Examinees per block of the likelihood's terms. Fixed, so that the blocks'
 // sums, added in block order, are the same bits for any number of threads.
-constexpr int kBlock = 32;
+constexpr int kBlock = 64;
 
 }  // namespace
 
-// Per block: the log likelihood, the item terms (per item width slots:
-// d/dbeta, then d/dgamma_j for j = 0..ncat-2) and per (item, rater) pair
-// d/d(total shift) and d/d(log total spread). Kernel tables per pair,
-// column by column: entry ((q * nrater + k) * width + x) * width + c is
-// about observed rating x given ideal rating c.
+// Kernel tables of every rated (item, rater) pair p, ncat x ncat entries
+// each from pair_base[p] on, column by column: entry pair_base[p] + x *
+// ncat + c is about observed rating x given ideal rating c; a rating's cell
+// is the start of its column. Per block, the sums: the log likelihood; per
+// item q from item_slot(q), the posterior weights of the ideal ratings
+// (width entries) and their partial credit probabilities (width), summed
+// over the answers; per rating cell, the posterior weights of the ratings
+// with that cell. The gradient is formed from these sums.
 struct DensityScratch {
-    int nblock = 0, stride = 0;
+    int nblock = 0, stride = 0, cells = 0;
     std::vector<double> sums;     // nblock x stride
     std::vector<double> theta;    // the proficiencies at q
+    std::vector<double> exp_theta;
     std::vector<double> dtheta;   // d log likelihood / d theta[r]
     std::vector<double> kernel;   // normalised kernel T(c, x)
     std::vector<double> dshift;   // d log T(c, x) / d(total shift)
@@ -35,20 +39,20 @@ struct DensityScratch {
     std::vector<double> cum_steps;    // per item, width: gamma_0 + ... + gamma_{c-1}
     std::vector<double> exp_beta;     // exp(-beta[q])
     std::vector<double> beta;
-    std::vector<int> cell;         // per rating: its kernel column
-    std::vector<int> pair;         // per rating: its (item, rater) pair q * nrater + k
-    std::vector<char> pair_rated;  // per pair: whether any answer has its rating
-    std::vector<double> work;      // per block 3 x width: the answer's weights, evidence, posterior
+    std::vector<int> cell;       // per rating: its kernel column
+    std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
+    std::vector<double> work;      // per block 5 x width: an answer's weights, evidence, posterior; their sums
     std::vector<double> kernel_work;  // 2 x (2 width - 1): a kernel's weights and standardised distances
     // Values of q in constrained form, and the gradient by rater and mode.
     std::vector<double> phi, log_psi, shift, log_spread;
     std::vector<double> gphi, glog_psi, gshift, glog_spread;
+    std::vector<double> gitem;  // per item, width: d/dbeta, then d/dgamma_j
 };
 
 namespace {
 
-int item_slot(int q, int width) { return 1 + q * width; }
-int pair_slot(const CollapsedDensity& d, int pair) { return 1 + d.nitem * d.width + 2 * pair; }
+int item_slot(int q, int width) { return 1 + 2 * q * width; }
+int cell_slot(const CollapsedDensity& d) { return 1 + 2 * d.nitem * d.width; }
 
 DensityLayout layout_of(const CollapsedDensity& d) {
     DensityLayout at;
@@ -145,15 +149,14 @@ void fill_kernel(int ncat, int width, double delta, double sigma, double* T, dou
 }
 
 void fill_kernels(const CollapsedDensity& d, DensityScratch& s) {
-    const int w = d.width;
     for (int q = 0; q < d.nitem; ++q)
         for (int k = 0; k < d.nrater; ++k) {
             const int p = q * d.nrater + k;
-            if (!s.pair_rated[p])
+            if (s.pair_base[p] < 0)
                 continue;
             const int m = d.mode_of[p];
-            const std::size_t at = static_cast<std::size_t>(p) * w * w;
-            fill_kernel(d.ncat[q], w, s.phi[k] + s.shift[m], std::exp(s.log_psi[k] + s.log_spread[m]),
+            const std::size_t at = s.pair_base[p];
+            fill_kernel(d.ncat[q], d.ncat[q], s.phi[k] + s.shift[m], std::exp(s.log_psi[k] + s.log_spread[m]),
                         s.kernel.data() + at, s.dshift.data() + at, s.dspread.data() + at, s.kernel_work.data());
         }
 }
@@ -183,126 +186,118 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     }
 }
 
-// One answer's terms: its ratings j = from..to-1, item q with ncat K
-// (KC when known at compile time, so that the loops unroll; 0 for any K,
-// with the block's work arrays). Returns m / z, the answer's likelihood
-// ratio; adds its d/dtheta to dth and its item and pair terms to sums.
+// The terms of item q's answers by the block's examinees begin..end-1, the
+// item's ncat K (KC when known at compile time, so that the loops unroll;
+// 0 for any K, with the block's work arrays): adds each answer's
+// d/dtheta to dtheta[r], the posterior weights of the ideal ratings and
+// their partial credit probabilities to the item's sums and to each
+// rating's cell, and multiplies the answers' likelihood ratios m / z into
+// ratio (its log into loglik when it gets small).
 template <int KC>
-double answer_terms(const CollapsedDensity& d, const DensityScratch& s, int q, int K, double th, double eth,
-                    int from, int to, double* work, double* sums, double& dth) {
-    if constexpr (KC > 0)
-        K = KC;
-    double local[KC > 0 ? 3 * KC : 1];
+void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* work,
+                double* sums, double& ratio, double& loglik) {
+    const int K = KC > 0 ? KC : d.ncat[q];
+    double local[KC > 0 ? 5 * KC : 1];
     double* pw = KC > 0 ? local : work;
     double* e = pw + K;
     double* wpost = e + K;
-    const int w = d.width;
-    const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
-    // Partial credit weights u^c exp(-cum_c), u = exp(theta - beta); far
-    // out, relative to the largest weight, from logarithms.
-    const double diff = th - s.beta[q];
-    if (std::abs(diff) * (K - 1) < 300.0) {
-        const double u = eth * s.exp_beta[q];
-        double uc = 1.0;
-        for (int c = 0; c < K; ++c) {
-            pw[c] = uc * sw[c];
-            uc *= u;
-        }
-    } else {
-        const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
-        double top = -std::numeric_limits<double>::infinity();
-        for (int c = 0; c < K; ++c)
-            top = std::max(top, c * diff - cum[c]);
-        for (int c = 0; c < K; ++c)
-            pw[c] = std::exp(c * diff - cum[c] - top);
-    }
+    double* wsum = wpost + K;  // over the block's answers
+    double* psum = wsum + K;
     for (int c = 0; c < K; ++c)
-        e[c] = pw[c];
-    for (int j = from; j < to; ++j) {
-        const double* col = s.kernel.data() + s.cell[j];
-        for (int c = 0; c < K; ++c)
-            e[c] *= col[c];
-    }
-    double z = 0.0, m = 0.0;
-    for (int c = 0; c < K; ++c) {
-        z += pw[c];
-        m += e[c];
-    }
-    const double im = 1.0 / m, iz = 1.0 / z;
-    double ew = 0.0, ep = 0.0;
-    for (int c = 0; c < K; ++c) {
-        wpost[c] = e[c] * im;
-        pw[c] *= iz;
-        ew += c * wpost[c];
-        ep += c * pw[c];
-    }
-    dth += ew - ep;
-    double* it = sums + item_slot(q, w);
-    it[0] -= ew - ep;
-    // d/dgamma_j = P(c > j) - w(c > j)
-    double wt = 0.0, pt = 0.0;
-    for (int j = K - 2; j >= 0; --j) {
-        wt += wpost[j + 1];
-        pt += pw[j + 1];
-        it[1 + j] += pt - wt;
-    }
-    for (int j = from; j < to; ++j) {
-        const double* gd = s.dshift.data() + s.cell[j];
-        const double* gl = s.dspread.data() + s.cell[j];
-        double a = 0.0, b = 0.0;
-        for (int c = 0; c < K; ++c) {
-            a += wpost[c] * gd[c];
-            b += wpost[c] * gl[c];
+        wsum[c] = psum[c] = 0.0;
+    const int w = d.width;
+    const RatedAnswers& ra = d.ans;
+    const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
+    const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+    const double beta = s.beta[q], exp_beta = s.exp_beta[q];
+    double* cells = sums + cell_slot(d);
+    for (int r = begin; r < end; ++r) {
+        const int i = r * d.nitem + q;
+        const int from = ra.from[i], to = ra.from[i + 1];
+        if (from == to)
+            continue;  // no rating: the answer's terms are 0
+        // Partial credit weights u^c exp(-cum_c), u = exp(theta - beta);
+        // far out, relative to the largest weight, from logarithms.
+        const double diff = s.theta[r] - beta;
+        if (std::abs(diff) * (K - 1) < 300.0) {
+            const double u = s.exp_theta[r] * exp_beta;
+            double uc = 1.0;
+            for (int c = 0; c < K; ++c) {
+                pw[c] = uc * sw[c];
+                uc *= u;
+            }
+        } else {
+            double top = -std::numeric_limits<double>::infinity();
+            for (int c = 0; c < K; ++c)
+                top = std::max(top, c * diff - cum[c]);
+            for (int c = 0; c < K; ++c)
+                pw[c] = std::exp(c * diff - cum[c] - top);
         }
-        double* ps = sums + pair_slot(d, s.pair[j]);
-        ps[0] += a;
-        ps[1] += b;
+        for (int c = 0; c < K; ++c)
+            e[c] = pw[c];
+        for (int j = from; j < to; ++j) {
+            const double* col = s.kernel.data() + s.cell[j];
+            for (int c = 0; c < K; ++c)
+                e[c] *= col[c];
+        }
+        double z = 0.0, m = 0.0;
+        for (int c = 0; c < K; ++c) {
+            z += pw[c];
+            m += e[c];
+        }
+        const double im = 1.0 / m, iz = 1.0 / z;
+        double dth = 0.0;
+        for (int c = 0; c < K; ++c) {
+            wpost[c] = e[c] * im;
+            pw[c] *= iz;
+            wsum[c] += wpost[c];
+            psum[c] += pw[c];
+            dth += c * (wpost[c] - pw[c]);
+        }
+        s.dtheta[r] += dth;
+        for (int j = from; j < to; ++j) {
+            double* a = cells + s.cell[j];
+            for (int c = 0; c < K; ++c)
+                a[c] += wpost[c];
+        }
+        ratio *= m * iz;
+        if (ratio < 1e-200) {
+            loglik += std::log(ratio);
+            ratio = 1.0;
+        }
     }
-    return m * iz;
+    double* it = sums + item_slot(q, w);
+    for (int c = 0; c < K; ++c) {
+        it[c] = wsum[c];
+        it[w + c] = psum[c];
+    }
 }
 
 // Log likelihood and its terms of the block's examinees into the block's
-// sums. An examinee's likelihood ratios are multiplied before their log is
-// taken, one log per examinee (sooner when the product gets small).
+// sums, item by item.
 void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
-    const int w = d.width;
     double* sums = s.sums.data() + static_cast<std::size_t>(block) * s.stride;
     std::fill(sums, sums + s.stride, 0.0);
     const int begin = block * kBlock;
     const int end = std::min(d.nresp, begin + kBlock);
-    const RatedAnswers& ra = d.ans;
-    double* work = s.work.data() + static_cast<std::size_t>(block) * 3 * w;
-    double loglik = 0.0;
+    double* work = s.work.data() + static_cast<std::size_t>(block) * 5 * d.width;
     for (int r = begin; r < end; ++r) {
-        const double th = s.theta[r];
-        const double eth = std::exp(th);
-        double dth = 0.0;
-        double ratio = 1.0;
-        for (int q = 0; q < d.nitem; ++q) {
-            const int i = r * d.nitem + q;
-            const int from = ra.from[i], to = ra.from[i + 1];
-            if (from == to)
-                continue;  // no rating: the answer's terms are 0
-            const int K = d.ncat[q];
-            double m;
-            switch (K) {
-            case 2: m = answer_terms<2>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
-            case 3: m = answer_terms<3>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
-            case 4: m = answer_terms<4>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
-            case 5: m = answer_terms<5>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
-            case 6: m = answer_terms<6>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
-            default: m = answer_terms<0>(d, s, q, K, th, eth, from, to, work, sums, dth); break;
-            }
-            ratio *= m;
-            if (ratio < 1e-200) {
-                loglik += std::log(ratio);
-                ratio = 1.0;
-            }
-        }
-        loglik += std::log(ratio);
-        s.dtheta[r] = dth;
+        s.exp_theta[r] = std::exp(s.theta[r]);
+        s.dtheta[r] = 0.0;
     }
-    sums[0] = loglik;
+    double loglik = 0.0;
+    double ratio = 1.0;
+    for (int q = 0; q < d.nitem; ++q) {
+        switch (d.ncat[q]) {
+        case 2: item_terms<2>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        case 3: item_terms<3>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        case 4: item_terms<4>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        case 5: item_terms<5>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        case 6: item_terms<6>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        default: item_terms<0>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        }
+    }
+    sums[0] = loglik + std::log(ratio);
 }
 
 }  // namespace
@@ -327,34 +322,38 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     const int w = d.width;
     const int npair = d.nitem * d.nrater;
     s->nblock = (d.nresp + kBlock - 1) / kBlock;
-    s->stride = 1 + d.nitem * w + 2 * npair;
+    s->pair_base.assign(npair, -1);
+    const RatedAnswers& ra = d.ans;
+    s->cell.resize(ra.rater_of.size());
+    for (int i = 0; i < d.nresp * d.nitem; ++i)
+        for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
+            const int q = i % d.nitem, K = d.ncat[q];
+            const int p = q * d.nrater + ra.rater_of[j];
+            if (s->pair_base[p] < 0) {
+                s->pair_base[p] = s->cells;
+                s->cells += K * K;
+            }
+            s->cell[j] = s->pair_base[p] + ra.score_of[j] * K;
+        }
+    s->stride = cell_slot(d) + s->cells;
     s->sums.assign(static_cast<std::size_t>(s->nblock) * s->stride, 0.0);
     s->theta.assign(d.nresp, 0.0);
     s->dtheta.assign(d.nresp, 0.0);
-    s->kernel.assign(static_cast<std::size_t>(npair) * w * w, 0.0);
+    s->exp_theta.assign(d.nresp, 0.0);
+    s->kernel.assign(s->cells, 0.0);
     s->dshift = s->kernel;
     s->dspread = s->kernel;
     s->step_weight.assign(static_cast<std::size_t>(d.nitem) * w, 0.0);
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
     s->beta.assign(d.nitem, 0.0);
-    s->pair_rated.assign(npair, 0);
-    const RatedAnswers& ra = d.ans;
-    s->cell.resize(ra.rater_of.size());
-    s->pair.resize(ra.rater_of.size());
-    for (int i = 0; i < d.nresp * d.nitem; ++i)
-        for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
-            const int p = (i % d.nitem) * d.nrater + ra.rater_of[j];
-            s->pair[j] = p;
-            s->cell[j] = (p * w + ra.score_of[j]) * w;
-            s->pair_rated[p] = 1;
-        }
-    s->work.assign(static_cast<std::size_t>(s->nblock) * 3 * w, 0.0);
+    s->work.assign(static_cast<std::size_t>(s->nblock) * 5 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
     s->phi.assign(d.nrater, 0.0);
     s->log_psi.assign(d.nrater, 0.0);
     s->shift.assign(d.nmode + 1, 0.0);
     s->log_spread.assign(d.nmode + 1, 0.0);
+    s->gitem.assign(static_cast<std::size_t>(d.nitem) * w, 0.0);
     s->gphi = s->phi;
     s->glog_psi = s->log_psi;
     s->gshift = s->shift;
@@ -380,8 +379,10 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     fill_kernels(d, s);
 
     if (d.pool != nullptr && d.pool->threads > 1) {
-        for_blocks(*d.pool, s.nblock, [&](int b0, int b1) {
-            for (int b = b0; b < b1; ++b)
+        // The pool cuts the examinees into chunks; a chunk runs the blocks
+        // that start in it.
+        for_blocks(*d.pool, n, [&](int r0, int r1) {
+            for (int b = (r0 + kBlock - 1) / kBlock; b * kBlock < r1; ++b)
                 block_terms(d, s, b);
         });
     } else {
@@ -413,11 +414,12 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         }
     } else {
         double ss = 0.0, sd = 0.0;
+        const double ivar = 1.0 / var;
         for (int r = 0; r < n; ++r) {
             const double dv = q[r] - mu;
             ss += dv * dv;
             sd += dv;
-            grad[r] = s.dtheta[r] - dv / var;
+            grad[r] = s.dtheta[r] - dv * ivar;
         }
         lp += -0.5 * n * tau - 0.5 * ss / var;
         dmu += sd / var;
@@ -427,19 +429,35 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     grad[at.log_var] = dtau;
 
     // Items: the last location and each item's last step absorb.
-    const double* last = tot + item_slot(d.nitem - 1, w);
-    for (int i = 0; i + 1 < d.nitem; ++i) {
-        const double b = q[at.beta + i];
-        lp -= 0.5 * b * b / kBetaVar;
-        grad[at.beta + i] = tot[item_slot(i, w)] - last[0] - b / kBetaVar;
-    }
+    // d log m / d beta = E_P[c] - E_w[c], d log m / d gamma_j = P(c > j) -
+    // w(c > j), summed over the item's answers.
+    std::vector<double>& gitem = s.gitem;  // per item: d/dbeta, then d/dgamma_j
     for (int i = 0; i < d.nitem; ++i) {
         const double* it = tot + item_slot(i, w);
         const int K = d.ncat[i];
+        double* g = gitem.data() + static_cast<std::size_t>(i) * w;
+        g[0] = 0.0;
+        for (int c = 1; c < K; ++c)
+            g[0] += c * (it[w + c] - it[c]);
+        double tail = 0.0;
+        for (int j = K - 2; j >= 0; --j) {
+            tail += it[w + j + 1] - it[j + 1];
+            g[1 + j] = tail;
+        }
+    }
+    const double last = gitem[static_cast<std::size_t>(d.nitem - 1) * w];
+    for (int i = 0; i + 1 < d.nitem; ++i) {
+        const double b = q[at.beta + i];
+        lp -= 0.5 * b * b / kBetaVar;
+        grad[at.beta + i] = gitem[static_cast<std::size_t>(i) * w] - last - b / kBetaVar;
+    }
+    for (int i = 0; i < d.nitem; ++i) {
+        const double* g = gitem.data() + static_cast<std::size_t>(i) * w;
+        const int K = d.ncat[i];
         for (int j = 0; j + 2 < K; ++j) {
-            const double g = q[at.gamma[i] + j];
-            lp -= 0.5 * g * g / kGammaVar;
-            grad[at.gamma[i] + j] = it[1 + j] - it[K - 1] - g / kGammaVar;
+            const double gj = q[at.gamma[i] + j];
+            lp -= 0.5 * gj * gj / kGammaVar;
+            grad[at.gamma[i] + j] = g[1 + j] - g[K - 1] - gj / kGammaVar;
         }
     }
 
@@ -452,15 +470,22 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     std::fill(gpsi.begin(), gpsi.end(), 0.0);
     std::fill(gshift.begin(), gshift.end(), 0.0);
     std::fill(gspread.begin(), gspread.end(), 0.0);
+    const double* cells = tot + cell_slot(d);
     for (int i = 0; i < d.nitem; ++i)
         for (int k = 0; k < d.nrater; ++k) {
             const int p = i * d.nrater + k;
-            const double* ps = tot + pair_slot(d, p);
+            if (s.pair_base[p] < 0)
+                continue;
+            double a = 0.0, b = 0.0;
+            for (int e = s.pair_base[p]; e < s.pair_base[p] + d.ncat[i] * d.ncat[i]; ++e) {
+                a += cells[e] * s.dshift[e];
+                b += cells[e] * s.dspread[e];
+            }
             const int m = d.mode_of[p];
-            gphi[k] += ps[0];
-            gpsi[k] += ps[1];
-            gshift[m] += ps[0];
-            gspread[m] += ps[1];
+            gphi[k] += a;
+            gpsi[k] += b;
+            gshift[m] += a;
+            gspread[m] += b;
         }
     for (int k = 0; k < d.nrater; ++k) {
         const int f = at.free_slot[k];
