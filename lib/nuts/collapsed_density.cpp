@@ -389,13 +389,20 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         for (int b = 0; b < s.nblock; ++b)
             block_terms(d, s, b);
     }
-    // The blocks' sums, in block order, into block 0's.
+    // The blocks' sums, in block order, into block 0's (on the pool's
+    // threads by entry: each entry's sum runs in block order all the same).
     double* tot = s.sums.data();
-    for (int b = 1; b < s.nblock; ++b) {
-        const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
-        for (int i = 0; i < s.stride; ++i)
-            tot[i] += part[i];
-    }
+    auto combine = [&](int i0, int i1) {
+        for (int b = 1; b < s.nblock; ++b) {
+            const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
+            for (int i = i0; i < i1; ++i)
+                tot[i] += part[i];
+        }
+    };
+    if (d.pool != nullptr && d.pool->threads > 1)
+        for_blocks(*d.pool, s.stride, combine);
+    else
+        combine(0, s.stride);
     double lp = s.nblock > 0 ? tot[0] : 0.0;
     for (int i = 0; i < at.dim; ++i)
         grad[i] = 0.0;
