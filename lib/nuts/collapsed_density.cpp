@@ -609,6 +609,9 @@ void to_unconstrained(const CollapsedDensity& d, const ModelRefs& v, double* q) 
     }
 }
 
+// An absorbing member is 0.0 - sum: +0, not -0, when the sum is 0 (a
+// 2-category item's step, a lone rater's shift), for the draw files print
+// the sign.
 void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelRefs& v) {
     const DensityLayout& at = d.at;
     *v.mu = at.mu >= 0 ? q[at.mu] : d.form.mean;
@@ -623,7 +626,7 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
         bsum += q[at.beta + i];
     }
     if (nfree < d.nitem)
-        v.items[d.nitem - 1].beta = -bsum;
+        v.items[d.nitem - 1].beta = 0.0 - bsum;
     for (int i = 0; i < d.nitem; ++i) {
         const int K = d.ncat[i];
         double gsum = 0.0;
@@ -631,7 +634,7 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
             v.items[i].gamma[j] = q[at.gamma[i] + j];
             gsum += q[at.gamma[i] + j];
         }
-        v.items[i].gamma[K - 2] = -gsum;
+        v.items[i].gamma[K - 2] = 0.0 - gsum;
     }
     for (int k = 0; k < d.nrater; ++k)
         if (at.free_slot[k] >= 0) {
@@ -645,7 +648,7 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
             sp += q[at.phi + at.free_slot[k]];
             sl += q[at.log_psi + at.free_slot[k]];
         }
-        v.phi[a] = -sp;
+        v.phi[a] = 0.0 - sp;
         v.psi[a] = std::exp(-sl);
     }
     if (v.shift == nullptr)

@@ -19,6 +19,7 @@ TEST(RatermodeNutsMaps, CoordinatesAndStateRoundTrip) {
     Sampler sm(f);
     ratermode::SamplerState& s = sm.state;
     for (bool noncentred : {false, true}) {
+        SCOPED_TRACE(noncentred ? "non-centred" : "centred");
         const hrm::CollapsedDensity d = ratermode::make_nuts_density(sm.size, sm.data, noncentred, nullptr);
         // theta, mu, log var; 2 free locations; 0 + 2 + 3 free steps; 6 + 2
         // free raters (shift and spread); 2 modes (shift and spread).
@@ -63,6 +64,19 @@ TEST(RatermodeNutsMaps, CoordinatesAndStateRoundTrip) {
         for (std::size_t i = 0; i < q.size(); ++i)
             EXPECT_NEAR(back[i], q[i], 1e-12) << "coordinate " << i;
     }
+}
+
+// The 2-category item's step and the lone rater of a second group are
+// +0, as the draw files would print "-0" for -0.
+TEST(RatermodeNutsMaps, AbsorbingMembersWithNothingToAbsorbAreZero) {
+    Fixture f;  // 8 raters: rater 7 is the second group
+    Sampler sm(f);
+    const hrm::CollapsedDensity d = ratermode::make_nuts_density(sm.size, sm.data, false, nullptr);
+    std::vector<double> q(d.at.dim, 0.0);
+    ratermode::from_unconstrained(d, q.data(), sm.state);
+    EXPECT_FALSE(std::signbit(sm.state.par.items[0].gamma[0]));
+    EXPECT_FALSE(std::signbit(sm.state.par.phi[7]));
+    EXPECT_FALSE(std::signbit(sm.state.par.items.back().beta));
 }
 
 }  // namespace
