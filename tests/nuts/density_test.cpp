@@ -150,23 +150,35 @@ std::string test_name(const testing::TestParamInfo<Case>& set) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, Gradient, testing::ValuesIn(cases()), test_name);
 
+// The model's values in constrained form, sized for a density.
+struct Values {
+    std::vector<double> theta, phi, psi, shift, spread;
+    double mu = 0, var = 0;
+    std::vector<std::vector<double>> steps;
+    std::vector<hrm::Quest> items;
+    explicit Values(const hrm::CollapsedDensity& d)
+        : theta(d.nresp), phi(d.nrater), psi(d.nrater), shift(d.nmode + 1), spread(d.nmode + 1), steps(d.nitem),
+          items(d.nitem) {
+        for (int q = 0; q < d.nitem; ++q) {
+            steps[q].resize(d.ncat[q] - 1);
+            items[q].ncat = d.ncat[q];
+            items[q].gamma = steps[q].data();
+        }
+    }
+    hrm::ModelRefs refs() {
+        return {theta.data(), &mu, &var, items.data(), phi.data(), psi.data(), shift.data(), spread.data()};
+    }
+};
+
 // The log density written out in the constrained values, the likelihood as
 // the sum over every combination of ideal ratings of the joint probability,
 // from the estimators' own partial credit and kernel routines.
 double direct_log_density(const Case& c, const Set& s) {
     const hrm::CollapsedDensity& d = s.d;
     const int nq = d.nrated, nr = d.nrater, nmc = d.nitem - d.nrated;
-    std::vector<double> theta(d.nresp), phi(nr), psi(nr), shift(d.nmode + 1), spread(d.nmode + 1);
-    double mu = 0, var = 0;
-    std::vector<std::vector<double>> steps(d.nitem);
-    std::vector<hrm::Quest> items(d.nitem);
-    for (int q = 0; q < d.nitem; ++q) {
-        steps[q].resize(d.ncat[q] - 1);
-        items[q].ncat = d.ncat[q];
-        items[q].gamma = steps[q].data();
-    }
-    hrm::from_unconstrained(d, s.q.data(),
-                            {theta.data(), &mu, &var, items.data(), phi.data(), psi.data(), shift.data(), spread.data()});
+    Values v(d);
+    hrm::from_unconstrained(d, s.q.data(), v.refs());
+    const auto& [theta, phi, psi, shift, spread, mu, var, steps, items] = v;
     const int K = std::max(d.width, 1);
     hrm::Storage store({"test", 0, 0});
     hrm::Mat<double> T;
@@ -302,18 +314,10 @@ TEST(CollapsedDensity, UnconstrainedCoordinatesRoundTrip) {
         c.noncentred = noncentred;
         Set s = make_set(c);
         const hrm::CollapsedDensity& d = s.d;
-        std::vector<double> theta(d.nresp), phi(d.nrater), psi(d.nrater), shift(d.nmode + 1), spread(d.nmode + 1);
-        double mu = 0, var = 0;
-        std::vector<std::vector<double>> steps(d.nitem);
-        std::vector<hrm::Quest> items(d.nitem);
-        for (int q = 0; q < d.nitem; ++q) {
-            steps[q].resize(d.ncat[q] - 1);
-            items[q].ncat = d.ncat[q];
-            items[q].gamma = steps[q].data();
-        }
-        const hrm::ModelRefs v{theta.data(), &mu,        &var,         items.data(),
-                               phi.data(),   psi.data(), shift.data(), spread.data()};
+        Values values(d);
+        const hrm::ModelRefs v = values.refs();
         hrm::from_unconstrained(d, s.q.data(), v);
+        const auto& [theta, phi, psi, shift, spread, mu, var, steps, items] = values;
         double bsum = 0.0;
         for (const hrm::Quest& it : items)
             bsum += it.beta;
