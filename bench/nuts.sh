@@ -3,11 +3,11 @@
 # all on the peer's data set (500 examinees, 4 items of 4, 4, 5, 3
 # categories, 10 raters, 3 ratings an answer, 2 modes), in one run:
 #
-#   bash bench/nuts.sh [SWEEPS [ITERATIONS [BUILD_DIR]]]
+#   bash bench/nuts.sh [SWEEPS [ITERATIONS [WARMUP [BUILD_DIR]]]]
 #
 # SWEEPS (default 20000): sweeps a chain of the default sampler and of
 # --adapt 1000. ITERATIONS (default 2000): iterations a chain of --sampler
-# nuts and of Stan, the first half warm-up. Four chains of each, one thread
+# nuts and of Stan, the first WARMUP (default half of them) warm-up. Four chains of each, one thread
 # a chain, the four at once. Bulk ESS comes from gradex-summary (as R's
 # posterior computes it) over the half of each chain after its burn-in
 # (Stan: after its warm-up); CPU time is every chain's user + system time
@@ -25,7 +25,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sweeps=${1:-20000}
 iterations=${2:-2000}
-BENCH_BUILD=${3:-build}
+warmup=${3:-$((iterations / 2))}
+BENCH_BUILD=${4:-build}
 bench_name=nuts.sh
 source bench/common.sh
 bench_build_tree gradex gradex-summary nuts_gradient
@@ -46,7 +47,6 @@ cp "$peer/data-500x4x10x2.txt" "$work/data.txt"
 counts=(500 4 4 4 5 3 10 2)
 gradex="$bench_build/ratermode/gradex"
 summary="$bench_build/summary/gradex-summary"
-warmup=$((iterations / 2))
 
 # chains NAME NSIM OPTION...: four chains at once in $work/NAME/cK, each
 # one's user + system seconds in $work/NAME/cK.time; the summary's CSV.

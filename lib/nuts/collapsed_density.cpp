@@ -57,10 +57,11 @@ int cell_slot(const CollapsedDensity& d) { return 1 + 2 * d.nitem * d.width; }
 DensityLayout layout_of(const CollapsedDensity& d) {
     DensityLayout at;
     int n = d.nresp;
-    at.mu = n++;
+    if (d.form.draw_mean)
+        at.mu = n++;
     at.log_var = n++;
     at.beta = n;
-    n += d.nitem - 1;
+    n += d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
     at.gamma.resize(d.nitem);
     for (int q = 0; q < d.nitem; ++q) {
         at.gamma[q] = n;
@@ -68,13 +69,13 @@ DensityLayout layout_of(const CollapsedDensity& d) {
     }
     at.free_slot.assign(d.nrater, -1);
     at.absorber.assign(d.nrater, -1);
-    int nfree = 0;
     for (const RaterGroup& g : d.groups)
-        for (int k = g.first; k < g.first + g.count; ++k) {
+        for (int k = g.first; k < g.first + g.count; ++k)
             at.absorber[k] = g.first + g.count - 1;
-            if (k != at.absorber[k])
-                at.free_slot[k] = nfree++;
-        }
+    int nfree = 0;
+    for (int k = 0; k < d.nrater; ++k)
+        if (k != at.absorber[k])
+            at.free_slot[k] = nfree++;
     at.phi = n;
     at.log_psi = n + nfree;
     at.shift = at.log_psi + nfree;
@@ -86,6 +87,11 @@ DensityLayout layout_of(const CollapsedDensity& d) {
 // The rater and mode values of q, absorbing raters and mode 0 included.
 void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     const DensityLayout& at = d.at;
+    for (int k = 0; k < d.nrater; ++k)
+        if (at.absorber[k] < 0) {
+            s.phi[k] = q[at.phi + at.free_slot[k]];
+            s.log_psi[k] = q[at.log_psi + at.free_slot[k]];
+        }
     for (const RaterGroup& g : d.groups) {
         const int a = g.first + g.count - 1;
         double sp = 0.0, sl = 0.0;
@@ -149,7 +155,7 @@ void fill_kernel(int ncat, int width, double delta, double sigma, double* T, dou
 }
 
 void fill_kernels(const CollapsedDensity& d, DensityScratch& s) {
-    for (int q = 0; q < d.nitem; ++q)
+    for (int q = 0; q < d.nrated; ++q)
         for (int k = 0; k < d.nrater; ++k) {
             const int p = q * d.nrater + k;
             if (s.pair_base[p] < 0)
@@ -163,12 +169,14 @@ void fill_kernels(const CollapsedDensity& d, DensityScratch& s) {
 
 void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     const int w = d.width;
+    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
     double bsum = 0.0;
-    for (int i = 0; i + 1 < d.nitem; ++i) {
+    for (int i = 0; i < nfree; ++i) {
         s.beta[i] = q[d.at.beta + i];
         bsum += s.beta[i];
     }
-    s.beta[d.nitem - 1] = -bsum;
+    if (nfree < d.nitem)
+        s.beta[d.nitem - 1] = -bsum;
     for (int i = 0; i < d.nitem; ++i) {
         s.exp_beta[i] = std::exp(-s.beta[i]);
         const int K = d.ncat[i];
@@ -212,7 +220,7 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     const double beta = s.beta[q], exp_beta = s.exp_beta[q];
     double* cells = sums + cell_slot(d);
     for (int r = begin; r < end; ++r) {
-        const int i = r * d.nitem + q;
+        const int i = r * d.nrated + q;
         const int from = ra.from[i], to = ra.from[i + 1];
         if (from == to)
             continue;  // no rating: the answer's terms are 0
@@ -273,6 +281,49 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     }
 }
 
+// The same for multiple-choice item q (two categories, the answer x
+// observed): the answer's likelihood is P(x), its posterior weight 1 on x.
+void choice_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* sums,
+                  double& ratio, double& loglik) {
+    const int w = d.width;
+    const int nmc = d.nitem - d.nrated;
+    const double cum1 = s.cum_steps[static_cast<std::size_t>(q) * w + 1];
+    const double sw1 = s.step_weight[static_cast<std::size_t>(q) * w + 1];
+    double wsum[2] = {0.0, 0.0}, psum[2] = {0.0, 0.0};
+    for (int r = begin; r < end; ++r) {
+        const int x = d.choices[static_cast<std::size_t>(r) * nmc + (q - d.nrated)];
+        if (x >= 2)
+            continue;  // missing
+        const double diff = s.theta[r] - s.beta[q];
+        double p0, p1;  // 1 / (1 + v) and v / (1 + v), v = exp(diff - gamma_0)
+        if (std::abs(diff) < 300.0) {
+            const double v = s.exp_theta[r] * s.exp_beta[q] * sw1;
+            p0 = 1.0 / (1.0 + v);
+            p1 = v * p0;
+        } else {
+            const double a = diff - cum1;
+            const double v = std::exp(-std::abs(a));
+            const double small = v / (1.0 + v);
+            p1 = a > 0 ? 1.0 - small : small;
+            p0 = a > 0 ? small : 1.0 - small;
+        }
+        s.dtheta[r] += x - p1;
+        wsum[x] += 1.0;
+        psum[0] += p0;
+        psum[1] += p1;
+        ratio *= x == 1 ? p1 : p0;
+        if (ratio < 1e-200) {
+            loglik += std::log(ratio);
+            ratio = 1.0;
+        }
+    }
+    double* it = sums + item_slot(q, w);
+    for (int c = 0; c < 2; ++c) {
+        it[c] = wsum[c];
+        it[w + c] = psum[c];
+    }
+}
+
 // Log likelihood and its terms of the block's examinees into the block's
 // sums, item by item.
 void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
@@ -287,7 +338,9 @@ void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
     }
     double loglik = 0.0;
     double ratio = 1.0;
-    for (int q = 0; q < d.nitem; ++q) {
+    for (int q = d.nrated; q < d.nitem; ++q)
+        choice_terms(d, s, q, begin, end, sums, ratio, loglik);
+    for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
         case 2: item_terms<2>(d, s, q, begin, end, work, sums, ratio, loglik); break;
         case 3: item_terms<3>(d, s, q, begin, end, work, sums, ratio, loglik); break;
@@ -303,14 +356,19 @@ void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
 }  // namespace
 
 CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_of, int nmode,
-                                        std::vector<RaterGroup> groups, bool noncentred, WorkerPool* pool) {
+                                        std::vector<RaterGroup> groups, bool noncentred, WorkerPool* pool,
+                                        PosteriorForm form, int nmc, std::vector<int> choices) {
     CollapsedDensity d;
     d.nresp = ans.nresp;
-    d.nitem = ans.nrated;
+    d.nrated = ans.nrated;
+    d.nitem = ans.nrated + nmc;
     d.nrater = ans.nrater;
     d.nmode = nmode;
-    d.width = ans.width;
+    d.width = std::max(ans.width, nmc > 0 ? 2 : 0);
     d.ncat = ans.ncat;
+    d.ncat.resize(d.nitem, 2);
+    d.choices = std::move(choices);
+    d.form = form;
     d.mode_of = std::move(mode_of);
     d.groups = std::move(groups);
     d.noncentred = noncentred;
@@ -320,14 +378,14 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
 
     auto s = std::make_shared<DensityScratch>();
     const int w = d.width;
-    const int npair = d.nitem * d.nrater;
+    const int npair = d.nrated * d.nrater;
     s->nblock = (d.nresp + kBlock - 1) / kBlock;
     s->pair_base.assign(npair, -1);
     const RatedAnswers& ra = d.ans;
     s->cell.resize(ra.rater_of.size());
-    for (int i = 0; i < d.nresp * d.nitem; ++i)
+    for (int i = 0; i < d.nresp * d.nrated; ++i)
         for (int j = ra.from[i]; j < ra.from[i + 1]; ++j) {
-            const int q = i % d.nitem, K = d.ncat[q];
+            const int q = i % d.nrated, K = d.ncat[q];
             const int p = q * d.nrater + ra.rater_of[j];
             if (s->pair_base[p] < 0) {
                 s->pair_base[p] = s->cells;
@@ -368,7 +426,7 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     const DensityLayout& at = d.at;
     const int n = d.nresp;
     const int w = d.width;
-    const double mu = q[at.mu];
+    const double mu = at.mu >= 0 ? q[at.mu] : d.form.mean;
     const double tau = q[at.log_var];
     const double var = std::exp(tau);
     const double sigma = std::exp(0.5 * tau);
@@ -389,21 +447,32 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         for (int b = 0; b < s.nblock; ++b)
             block_terms(d, s, b);
     }
-    // The blocks' sums, in block order, into block 0's.
+    // The blocks' sums, in block order, into block 0's (on the pool's
+    // threads by entry: each entry's sum runs in block order all the same).
     double* tot = s.sums.data();
-    for (int b = 1; b < s.nblock; ++b) {
-        const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
-        for (int i = 0; i < s.stride; ++i)
-            tot[i] += part[i];
-    }
+    auto combine = [&](int i0, int i1) {
+        for (int b = 1; b < s.nblock; ++b) {
+            const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
+            for (int i = i0; i < i1; ++i)
+                tot[i] += part[i];
+        }
+    };
+    if (d.pool != nullptr && d.pool->threads > 1)
+        for_blocks(*d.pool, s.stride, combine);
+    else
+        combine(0, s.stride);
     double lp = s.nblock > 0 ? tot[0] : 0.0;
     for (int i = 0; i < at.dim; ++i)
         grad[i] = 0.0;
 
     // Proficiencies and population.
+    // Inverse gamma(a, 1) of var, with the Jacobian var: -(a + 1) tau - 1 / var + tau.
+    const double shape = d.form.var_shape;
     double dmu = -mu / kMuVar;
-    double dtau = -1.0 + 1.0 / var;  // inverse gamma(1, 1) of var, with the Jacobian var
-    lp += -tau - 1.0 / var - 0.5 * mu * mu / kMuVar;
+    double dtau = -shape + 1.0 / var;
+    lp += -shape * tau - 1.0 / var;
+    if (at.mu >= 0)
+        lp -= 0.5 * mu * mu / kMuVar;
     if (d.noncentred) {
         for (int r = 0; r < n; ++r) {
             const double z = q[r];
@@ -425,7 +494,8 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         dmu += sd / var;
         dtau += -0.5 * n + 0.5 * ss / var;
     }
-    grad[at.mu] = dmu;
+    if (at.mu >= 0)
+        grad[at.mu] = dmu;
     grad[at.log_var] = dtau;
 
     // Items: the last location and each item's last step absorb.
@@ -445,8 +515,9 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
             g[1 + j] = tail;
         }
     }
-    const double last = gitem[static_cast<std::size_t>(d.nitem - 1) * w];
-    for (int i = 0; i + 1 < d.nitem; ++i) {
+    const bool absorbs = d.form.locations_sum_zero;
+    const double last = absorbs ? gitem[static_cast<std::size_t>(d.nitem - 1) * w] : 0.0;
+    for (int i = 0; i < (absorbs ? d.nitem - 1 : d.nitem); ++i) {
         const double b = q[at.beta + i];
         lp -= 0.5 * b * b / kBetaVar;
         grad[at.beta + i] = gitem[static_cast<std::size_t>(i) * w] - last - b / kBetaVar;
@@ -471,7 +542,7 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     std::fill(gshift.begin(), gshift.end(), 0.0);
     std::fill(gspread.begin(), gspread.end(), 0.0);
     const double* cells = tot + cell_slot(d);
-    for (int i = 0; i < d.nitem; ++i)
+    for (int i = 0; i < d.nrated; ++i)
         for (int k = 0; k < d.nrater; ++k) {
             const int p = i * d.nrater + k;
             if (s.pair_base[p] < 0)
@@ -491,11 +562,11 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         const int f = at.free_slot[k];
         if (f < 0)
             continue;
-        const int a = at.absorber[k];
-        const double ph = q[at.phi + f], lp_ = q[at.log_psi + f];
-        lp -= 0.5 * ph * ph / kPhiVar + 0.5 * lp_ * lp_ / kLogPsiVar;
-        grad[at.phi + f] = gphi[k] - gphi[a] - ph / kPhiVar;
-        grad[at.log_psi + f] = gpsi[k] - gpsi[a] - lp_ / kLogPsiVar;
+        const int ab = at.absorber[k];  // takes minus the free rater's moves
+        const double ph = q[at.phi + f], lps = q[at.log_psi + f];
+        lp -= 0.5 * ph * ph / kPhiVar + 0.5 * lps * lps / kLogPsiVar;
+        grad[at.phi + f] = gphi[k] - (ab >= 0 ? gphi[ab] : 0.0) - ph / kPhiVar;
+        grad[at.log_psi + f] = gpsi[k] - (ab >= 0 ? gpsi[ab] : 0.0) - lps / kLogPsiVar;
     }
     for (int m = 1; m <= d.nmode; ++m) {
         const double sh = q[at.shift + m - 1], ls = q[at.log_spread + m - 1];
@@ -519,9 +590,10 @@ void to_unconstrained(const CollapsedDensity& d, const ModelRefs& v, double* q) 
     const double sigma = std::sqrt(*v.var);
     for (int r = 0; r < d.nresp; ++r)
         q[r] = d.noncentred ? (v.theta[r] - *v.mu) / sigma : v.theta[r];
-    q[at.mu] = *v.mu;
+    if (at.mu >= 0)
+        q[at.mu] = *v.mu;
     q[at.log_var] = std::log(*v.var);
-    for (int i = 0; i + 1 < d.nitem; ++i)
+    for (int i = 0; i < (d.form.locations_sum_zero ? d.nitem - 1 : d.nitem); ++i)
         q[at.beta + i] = v.items[i].beta;
     for (int i = 0; i < d.nitem; ++i)
         for (int j = 0; j + 2 < d.ncat[i]; ++j)
@@ -537,19 +609,24 @@ void to_unconstrained(const CollapsedDensity& d, const ModelRefs& v, double* q) 
     }
 }
 
+// An absorbing member is 0.0 - sum: +0, not -0, when the sum is 0 (a
+// 2-category item's step, a lone rater's shift), for the draw files print
+// the sign.
 void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelRefs& v) {
     const DensityLayout& at = d.at;
-    *v.mu = q[at.mu];
+    *v.mu = at.mu >= 0 ? q[at.mu] : d.form.mean;
     *v.var = std::exp(q[at.log_var]);
     const double sigma = std::exp(0.5 * q[at.log_var]);
     for (int r = 0; r < d.nresp; ++r)
         v.theta[r] = d.noncentred ? *v.mu + sigma * q[r] : q[r];
+    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
     double bsum = 0.0;
-    for (int i = 0; i + 1 < d.nitem; ++i) {
+    for (int i = 0; i < nfree; ++i) {
         v.items[i].beta = q[at.beta + i];
         bsum += q[at.beta + i];
     }
-    v.items[d.nitem - 1].beta = -bsum;
+    if (nfree < d.nitem)
+        v.items[d.nitem - 1].beta = 0.0 - bsum;
     for (int i = 0; i < d.nitem; ++i) {
         const int K = d.ncat[i];
         double gsum = 0.0;
@@ -557,21 +634,25 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
             v.items[i].gamma[j] = q[at.gamma[i] + j];
             gsum += q[at.gamma[i] + j];
         }
-        v.items[i].gamma[K - 2] = -gsum;
+        v.items[i].gamma[K - 2] = 0.0 - gsum;
     }
+    for (int k = 0; k < d.nrater; ++k)
+        if (at.free_slot[k] >= 0) {
+            v.phi[k] = q[at.phi + at.free_slot[k]];
+            v.psi[k] = std::exp(q[at.log_psi + at.free_slot[k]]);
+        }
     for (const RaterGroup& g : d.groups) {
         const int a = g.first + g.count - 1;
         double sp = 0.0, sl = 0.0;
         for (int k = g.first; k < a; ++k) {
-            const int f = at.free_slot[k];
-            v.phi[k] = q[at.phi + f];
-            v.psi[k] = std::exp(q[at.log_psi + f]);
-            sp += q[at.phi + f];
-            sl += q[at.log_psi + f];
+            sp += q[at.phi + at.free_slot[k]];
+            sl += q[at.log_psi + at.free_slot[k]];
         }
-        v.phi[a] = -sp;
+        v.phi[a] = 0.0 - sp;
         v.psi[a] = std::exp(-sl);
     }
+    if (v.shift == nullptr)
+        return;  // no modes
     v.shift[0] = 0.0;
     v.spread[0] = 1.0;
     for (int m = 1; m <= d.nmode; ++m) {

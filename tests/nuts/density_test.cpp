@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,12 +29,23 @@ struct Case {
     double missing;  // chance that a rater gives no score
     bool noncentred;
     bool narrow = false;  // rater 0's kernel so narrow that its rows underflow
+    int nmc = 0;          // multiple-choice items after the rated ones
+    bool mixed = false;   // the mixed-format form: mean held at 0, inverse gamma(3, 1), free locations
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+hrm::PosteriorForm form_of(const Case& c) {
+    if (!c.mixed)
+        return {};
+    return {.var_shape = 3.0, .draw_mean = false, .mean = 0.0, .locations_sum_zero = false};
+}
 
 // Ratings, mode codes and a point q of a case, from a fixed seed.
 struct Set {
     std::vector<int> ratings;  // nresp x nitem x nrater
     std::vector<int> mode_of;  // nitem x nrater
+    std::vector<int> choices;  // nresp x nmc
     hrm::CollapsedDensity d;
     std::vector<double> q;
 };
@@ -47,7 +59,13 @@ Set make_set(const Case& c, hrm::WorkerPool* pool = nullptr, unsigned seed = 7) 
     s.mode_of.resize(static_cast<std::size_t>(nq) * c.nrater);
     for (int& m : s.mode_of)
         m = 1 + static_cast<int>(unif(gen) * c.nmode);
-    s.mode_of[0] = 0;  // a pair without a mode: shift 0, spread 1
+    if (c.nmode > 0)
+        s.mode_of[0] = 0;  // a pair without a mode: shift 0, spread 1
+    else
+        std::fill(s.mode_of.begin(), s.mode_of.end(), 0);
+    s.choices.resize(static_cast<std::size_t>(c.nresp) * c.nmc);
+    for (int& x : s.choices)
+        x = static_cast<int>(unif(gen) * 2.6);  // 0, 1, or 2 (missing)
     int width = 0;
     for (int k : c.ncat)
         width = std::max(width, k);
@@ -60,14 +78,16 @@ Set make_set(const Case& c, hrm::WorkerPool* pool = nullptr, unsigned seed = 7) 
     hrm::RatedAnswers ans = hrm::make_rated_answers(c.nresp, c.ncat, c.nrater, width, [&](int r, int q) {
         return s.ratings.data() + (static_cast<std::size_t>(r) * nq + q) * c.nrater;
     });
-    s.d = hrm::make_collapsed_density(std::move(ans), s.mode_of, c.nmode, c.groups, c.noncentred, pool);
+    s.d = hrm::make_collapsed_density(std::move(ans), s.mode_of, c.nmode, c.groups, c.noncentred, pool, form_of(c),
+                                      c.nmc, s.choices);
     const hrm::DensityLayout& at = s.d.at;
     s.q.resize(at.dim);
     for (double& x : s.q)
         x = 0.4 * norm(gen);
     for (int r = 0; r < c.nresp; ++r)
         s.q[r] = c.noncentred ? norm(gen) : 0.3 + norm(gen);
-    s.q[at.mu] = 0.3;
+    if (at.mu >= 0)
+        s.q[at.mu] = 0.3;
     s.q[at.log_var] = std::log(1.4);
     if (c.narrow) {
         // Rater 0 (free, mode 0 on item 0): spread e^-4.6 = 0.01, shift 0.5.
@@ -91,6 +111,9 @@ const std::vector<Case>& cases() {
         {"three groups, three modes, mostly missing", 10, {3, 6, 2, 4}, 9, 3, {{0, 3}, {3, 4}, {7, 2}}, 0.7, true},
         {"several blocks of examinees", 75, {4, 3}, 8, 2, {{0, 7}, {7, 1}}, 0.5, false},
         {"a kernel whose rows underflow", 8, {4, 3}, 8, 2, {{0, 7}, {7, 1}}, 0.2, false, true},
+        {"mixed format, multiple-choice items", 11, {3, 5}, 4, 0, {}, 0.4, false, false, 3, true},
+        {"mixed format, non-centred", 11, {4}, 3, 0, {}, 0.4, true, false, 2, true},
+        {"mixed format, multiple-choice only", 9, {}, 0, 0, {}, 0.0, false, false, 2, true},
     };
     return all;
 }
@@ -127,24 +150,36 @@ std::string test_name(const testing::TestParamInfo<Case>& set) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, Gradient, testing::ValuesIn(cases()), test_name);
 
+// The model's values in constrained form, sized for a density.
+struct Values {
+    std::vector<double> theta, phi, psi, shift, spread;
+    double mu = 0, var = 0;
+    std::vector<std::vector<double>> steps;
+    std::vector<hrm::Quest> items;
+    explicit Values(const hrm::CollapsedDensity& d)
+        : theta(d.nresp), phi(d.nrater), psi(d.nrater), shift(d.nmode + 1), spread(d.nmode + 1), steps(d.nitem),
+          items(d.nitem) {
+        for (int q = 0; q < d.nitem; ++q) {
+            steps[q].resize(d.ncat[q] - 1);
+            items[q].ncat = d.ncat[q];
+            items[q].gamma = steps[q].data();
+        }
+    }
+    hrm::ModelRefs refs() {
+        return {theta.data(), &mu, &var, items.data(), phi.data(), psi.data(), shift.data(), spread.data()};
+    }
+};
+
 // The log density written out in the constrained values, the likelihood as
 // the sum over every combination of ideal ratings of the joint probability,
 // from the estimators' own partial credit and kernel routines.
 double direct_log_density(const Case& c, const Set& s) {
     const hrm::CollapsedDensity& d = s.d;
-    const int nq = d.nitem, nr = d.nrater;
-    std::vector<double> theta(d.nresp), phi(nr), psi(nr), shift(d.nmode + 1), spread(d.nmode + 1);
-    double mu = 0, var = 0;
-    std::vector<std::vector<double>> steps(nq);
-    std::vector<hrm::Quest> items(nq);
-    for (int q = 0; q < nq; ++q) {
-        steps[q].resize(d.ncat[q] - 1);
-        items[q].ncat = d.ncat[q];
-        items[q].gamma = steps[q].data();
-    }
-    hrm::from_unconstrained(d, s.q.data(),
-                            {theta.data(), &mu, &var, items.data(), phi.data(), psi.data(), shift.data(), spread.data()});
-    const int K = d.width;
+    const int nq = d.nrated, nr = d.nrater, nmc = d.nitem - d.nrated;
+    Values v(d);
+    hrm::from_unconstrained(d, s.q.data(), v.refs());
+    const auto& [theta, phi, psi, shift, spread, mu, var, steps, items] = v;
+    const int K = std::max(d.width, 1);
     hrm::Storage store({"test", 0, 0});
     hrm::Mat<double> T;
     T.Mat2(store, K, K);
@@ -181,16 +216,25 @@ double direct_log_density(const Case& c, const Set& s) {
             break;
     }
     double lp = std::log(total);
+    for (int r = 0; r < d.nresp; ++r)
+        for (int j = 0; j < nmc; ++j) {
+            const int x = s.choices[static_cast<std::size_t>(r) * nmc + j];
+            if (x < 2)
+                lp += std::log(hrm::prob_calc(items[nq + j], theta[r], x));
+        }
     // Priors, without their constants; log var, log psi and log spread carry
     // the Jacobians of their logarithms.
     for (double t : theta)
         lp += -0.5 * std::log(var) - 0.5 * (t - mu) * (t - mu) / var;
     if (c.noncentred)
         lp += 0.5 * d.nresp * std::log(var);  // theta = mu + sigma z
-    lp += -0.5 * mu * mu / 10 - 2 * std::log(var) - 1 / var + std::log(var);
-    for (int q = 0; q + 1 < nq; ++q)
+    const double shape = c.mixed ? 3.0 : 1.0;
+    lp += -(shape + 1) * std::log(var) - 1 / var + std::log(var);
+    if (!c.mixed)
+        lp -= 0.5 * mu * mu / 10;
+    for (int q = 0; q < (c.mixed ? d.nitem : d.nitem - 1); ++q)
         lp -= 0.5 * items[q].beta * items[q].beta / 10;
-    for (int q = 0; q < nq; ++q)
+    for (int q = 0; q < d.nitem; ++q)
         for (int j = 0; j + 2 < d.ncat[q]; ++j)
             lp -= 0.5 * steps[q][j] * steps[q][j] / 3;
     for (int k = 0; k < nr; ++k)
@@ -206,6 +250,7 @@ TEST(CollapsedDensity, EqualsTheSumOverEveryLatentIdealRating) {
         {"two groups", 2, {3, 2}, 5, 2, {{0, 3}, {3, 2}}, 0.3, false},
         {"one group, non-centred", 3, {2, 3}, 3, 1, {{0, 3}}, 0.2, true},
         {"a 4-category item", 2, {4, 2}, 4, 2, {{0, 4}}, 0.0, false},
+        {"mixed format", 3, {3}, 3, 0, {}, 0.3, false, false, 2, true},
     };
     for (const Case& c : tiny) {
         Set s = make_set(c);
@@ -269,18 +314,10 @@ TEST(CollapsedDensity, UnconstrainedCoordinatesRoundTrip) {
         c.noncentred = noncentred;
         Set s = make_set(c);
         const hrm::CollapsedDensity& d = s.d;
-        std::vector<double> theta(d.nresp), phi(d.nrater), psi(d.nrater), shift(d.nmode + 1), spread(d.nmode + 1);
-        double mu = 0, var = 0;
-        std::vector<std::vector<double>> steps(d.nitem);
-        std::vector<hrm::Quest> items(d.nitem);
-        for (int q = 0; q < d.nitem; ++q) {
-            steps[q].resize(d.ncat[q] - 1);
-            items[q].ncat = d.ncat[q];
-            items[q].gamma = steps[q].data();
-        }
-        const hrm::ModelRefs v{theta.data(), &mu,        &var,         items.data(),
-                               phi.data(),   psi.data(), shift.data(), spread.data()};
+        Values values(d);
+        const hrm::ModelRefs v = values.refs();
         hrm::from_unconstrained(d, s.q.data(), v);
+        const auto& [theta, phi, psi, shift, spread, mu, var, steps, items] = values;
         double bsum = 0.0;
         for (const hrm::Quest& it : items)
             bsum += it.beta;
