@@ -59,9 +59,6 @@ RunSize parse_command_line(int argc, char** argv) {
              argument_name("drow", q + 6) + " must exceed " + argument_name("dcol", q + 7) +
                  ": the rater regression needs a residual degree of freedom, but the design is " +
                  std::to_string(size.drow) + " x " + std::to_string(size.dcol));
-    // The gradient sampler has no density of the mixed-format posterior.
-    if (size.options.sampler || size.options.warmup_sweeps)
-        fail(kProgram, kExitBadArgument, "--sampler and --warmup: gradex-mc has no gradient sampler (gradex has)");
     check_run_options(kProgram, size.options, size.nsim);
     return size;
 }

@@ -5,6 +5,7 @@
 #include "nuts_density.hpp"
 #include "rater_moves.hpp"
 #include "sweep.hpp"
+#include "sweep_steps.hpp"
 #include "variants.hpp"
 
 namespace ratermode {
@@ -22,26 +23,17 @@ constexpr bool kNoncentred = true;
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
-    auto mode = std::make_shared<NutsMode>();
-    NutsMode& n = *mode;
-    n.density = make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get());
-    n.target = nuts_target(n.density);
-    std::vector<double> q0(static_cast<std::size_t>(n.target.dim));
-    to_unconstrained(n.density, s, q0.data());
-    n.chain = start_nuts_chain(n.target, q0, warmup);
-    return mode;
+    return hrm::make_nuts_mode(
+        make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup);
 }
 
 void nuts_sweep(int it, NutsMode& n, SamplerState& s, RunFiles& files) {
     write_progress_line(files.log, it);
-    const TransitionInfo info = nuts_iteration(n.target, n.chain);
-    from_unconstrained(n.density, n.chain.state.q.data(), s);
+    const TransitionInfo info =
+        nuts_step(n, [&](const CollapsedDensity& d, const double* q) { from_unconstrained(d, q, s); });
     const Parameters& p = s.par;
-    for (const Quest& item : p.items) {
-        write_steps_line(files.gamma, item);
-        write_tab_entry(files.beta, item.beta);
-    }
-    end_line(files.beta);
+    item_loop(static_cast<int>(p.items.size()), p.items.data(), files.gamma, files.beta, [](int) {});
     write_pair(files.mu_sig_rater, p.pop_var, p.pop_mean);
     for (const RaterGroup g : {first_rater_group(), second_rater_group(static_cast<int>(p.phi.size()))})
         write_raters(s, g.first, g.absorbing, files, s.counts);

@@ -17,57 +17,56 @@ std::size_t count_lines(const std::string& text) { return split_lines(text).size
 
 }  // namespace
 
-// Every sweep, warm-up included, writes one line to each draw file (the
-// items' steps one a item) and to nuts.out; run.json names the sampler,
-// its warm-up as the adaptation sweeps and the divergences; the warm-up
-// line heads the log and standard output.
+// Both estimators: every sweep, warm-up included, writes one line to each
+// draw file (the items' steps one a item) and to nuts.out; run.json names
+// the sampler, its warm-up as the adaptation sweeps and the divergences;
+// the warm-up line heads the log and standard output.
 TEST(NutsRun, EverySweepWritesEachFileAndTheRecord) {
-    ExampleRun ex(kGradex);
-    const RunResult r = ex.run({"--sampler", "nuts", "--warmup", "40", "--out", "n", "--quiet"}, 60);
-    ASSERT_EQ(r.status, 0) << r.err;
-    for (std::size_t f = 0; f < kGradex.draw_files.size(); ++f)
-        EXPECT_EQ(count_lines(ex.file("n", kGradex.draw_files[f])), 60u * kGradex.lines_per_sweep[f])
-            << kGradex.draw_files[f];
-    const std::vector<std::string> nuts = split_lines(ex.file("n", "nuts.out"));
-    ASSERT_EQ(nuts.size(), 60u);
-    for (const std::string& line : nuts)
-        ASSERT_EQ(split_on(line, ' ').size(), 6u) << line;
-    const std::string json = ex.file("n", "run.json");
-    EXPECT_NE(json.find("\"adaptation_sweeps\": 40,\n  \"sampler\": \"nuts\",\n  \"divergences\": "), std::string::npos)
-        << json;
-    const std::string warmup = "No-U-Turn sampler: sweeps before 40 are warm-up";
-    EXPECT_NE(r.out.find(warmup), std::string::npos);
-    EXPECT_NE(ex.file("n", "log.out").find(warmup), std::string::npos);
+    for (const Estimator* est : kEstimators) {
+        SCOPED_TRACE(est->name);
+        ExampleRun ex(*est);
+        const RunResult r = ex.run({"--sampler", "nuts", "--warmup", "40", "--out", "n", "--quiet"}, 60);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (std::size_t f = 0; f < est->draw_files.size(); ++f)
+            EXPECT_EQ(count_lines(ex.file("n", est->draw_files[f])), 60u * est->lines_per_sweep[f])
+                << est->draw_files[f];
+        const std::vector<std::string> nuts = split_lines(ex.file("n", "nuts.out"));
+        ASSERT_EQ(nuts.size(), 60u);
+        for (const std::string& line : nuts)
+            ASSERT_EQ(split_on(line, ' ').size(), 6u) << line;
+        const std::string json = ex.file("n", "run.json");
+        EXPECT_NE(json.find("\"adaptation_sweeps\": 40,\n  \"sampler\": \"nuts\",\n  \"divergences\": "),
+                  std::string::npos)
+            << json;
+        const std::string warmup = "No-U-Turn sampler: sweeps before 40 are warm-up";
+        EXPECT_NE(r.out.find(warmup), std::string::npos);
+        EXPECT_NE(ex.file("n", "log.out").find(warmup), std::string::npos);
+    }
 }
 
 // The draws do not depend on the threads: the gradient's examinee terms
 // are summed in one order on any number of them. A rerun gives the same
 // bytes too.
 TEST(NutsRun, SameBytesOnAnyThreadsAndRerun) {
-    ExampleRun ex(kGradex);
-    const std::vector<std::string> files = {"theta.out", "gamma.out", "beta.out", "mu_sig_rater.out", "mode.out",
-                                            "nuts.out"};
-    ASSERT_EQ(ex.run({"--sampler", "nuts", "--warmup", "30", "--out", "t1", "--quiet"}, 45).status, 0);
-    ASSERT_EQ(ex.run({"--sampler", "nuts", "--warmup", "30", "--out", "again", "--quiet"}, 45).status, 0);
-    ASSERT_EQ(ex.run({"--sampler", "nuts", "--warmup", "30", "--out", "t3", "--threads", "3", "--quiet"}, 45).status,
-              0);
-    for (const std::string& f : files) {
-        EXPECT_EQ(ex.file("t1", f), ex.file("t3", f)) << f;
-        EXPECT_EQ(ex.file("t1", f), ex.file("again", f)) << f;
-    }
-    EXPECT_EQ(run_record_draws(ex.file("t1", "run.json")), run_record_draws(ex.file("t3", "run.json")));
-}
-
-// gradex-mc has no gradient sampler: one line, status 2, no file touched.
-TEST(NutsRun, GradexMcRefusesTheSampler) {
-    ExampleRun ex(kGradexMc);
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--sampler", "nuts"}, std::vector<std::string>{"--warmup", "10"}}) {
-        const RunResult r = ex.run(options, 100);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "gradex-mc: --sampler and --warmup: gradex-mc has no gradient sampler (gradex has)\n");
-        EXPECT_TRUE(r.out.empty());
-        EXPECT_TRUE(std::filesystem::is_empty(ex.dir.path / "linout"));
+    for (const Estimator* est : kEstimators) {
+        SCOPED_TRACE(est->name);
+        ExampleRun ex(*est);
+        std::vector<std::string> files(est->draw_files.begin(), est->draw_files.end());
+        files.push_back("nuts.out");
+        const std::vector<std::string> options = {"--sampler", "nuts", "--warmup", "30", "--quiet", "--out"};
+        auto with = [&](std::vector<std::string> more) {
+            std::vector<std::string> o = options;
+            o.insert(o.end(), more.begin(), more.end());
+            return o;
+        };
+        ASSERT_EQ(ex.run(with({"t1"}), 45).status, 0);
+        ASSERT_EQ(ex.run(with({"again"}), 45).status, 0);
+        ASSERT_EQ(ex.run(with({"t3", "--threads", "3"}), 45).status, 0);
+        for (const std::string& f : files) {
+            EXPECT_EQ(ex.file("t1", f), ex.file("t3", f)) << f;
+            EXPECT_EQ(ex.file("t1", f), ex.file("again", f)) << f;
+        }
+        EXPECT_EQ(run_record_draws(ex.file("t1", "run.json")), run_record_draws(ex.file("t3", "run.json")));
     }
 }
 

@@ -1,0 +1,45 @@
+// The gradient sampler inside an estimator's run (--sampler nuts): the
+// collapsed density of the run's data, the target over it, and the chain.
+// Each estimator gives the maps between its state and the coordinates.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "chain.hpp"
+#include "nuts/collapsed_density.hpp"
+
+namespace hrm {
+
+// Made in place and never moved: target points at density.
+struct NutsMode {
+    CollapsedDensity density;
+    NutsTarget target;
+    NutsChain chain;
+};
+
+// The sampler from the state's values (to_q(density, q) writes them as
+// coordinates), with `warmup` warm-up sweeps; its first step size is
+// searched for here, so the search's momenta follow the starting values in
+// the random stream.
+template <typename ToCoordinates>
+std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates to_q, int warmup) {
+    auto mode = std::make_shared<NutsMode>();
+    mode->density = std::move(density);
+    mode->target = nuts_target(mode->density);
+    std::vector<double> q0(static_cast<std::size_t>(mode->target.dim));
+    to_q(mode->density, q0.data());
+    mode->chain = start_nuts_chain(mode->target, q0, warmup);
+    return mode;
+}
+
+// One iteration; from_q(density, q) then puts the new values in the
+// estimator's state.
+template <typename FromCoordinates>
+TransitionInfo nuts_step(NutsMode& n, FromCoordinates from_q) {
+    const TransitionInfo info = nuts_iteration(n.target, n.chain);
+    from_q(n.density, n.chain.state.q.data());
+    return info;
+}
+
+}  // namespace hrm
