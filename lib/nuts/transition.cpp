@@ -47,6 +47,13 @@ bool keeps_going(const std::vector<double>& v_minus, const std::vector<double>& 
     return dot(v_minus, rho) > 0.0 && dot(v_plus, rho) > 0.0;
 }
 
+// Whether the newer part's proposal replaces the current one, in
+// proportion to the weights: without a uniform when the newer part
+// outweighs the whole, otherwise one uniform.
+bool take_newer(double log_weight_newer, double log_weight_whole) {
+    return log_weight_newer > log_weight_whole || drand48() < std::exp(log_weight_newer - log_weight_whole);
+}
+
 // What a tree's building shares: the target, metric, step and start energy,
 // and the totals over every point made.
 struct Builder {
@@ -65,6 +72,21 @@ struct Builder {
 struct Ends {
     std::vector<double> p_first, v_first, p_last, v_last;
 };
+
+// The ends of a followed by b (a's first point, b's last).
+Ends joined(const Ends& a, const Ends& b) { return {a.p_first, a.v_first, b.p_last, b.v_last}; }
+
+Ends reversed(const Ends& e) { return {e.p_last, e.v_last, e.p_first, e.v_first}; }
+
+// The criterion over two neighbouring parts a then b with summed momenta
+// rho_a and rho_b: across the whole, and across each part extended by the
+// neighbouring point of the other (which catches a U-turn that falls
+// between the two).
+bool joined_keeps_going(const Ends& a, const std::vector<double>& rho_a, const Ends& b,
+                        const std::vector<double>& rho_b, const std::vector<double>& rho_whole) {
+    return keeps_going(a.v_first, b.v_last, rho_whole) && keeps_going(a.v_first, b.v_first, sum(rho_a, b.p_first)) &&
+           keeps_going(a.v_last, b.v_last, sum(rho_b, a.p_last));
+}
 
 // Builds a tree of 2^depth points from z onwards (z ends at its last point):
 // its proposal, log summed weight, summed momentum and ends. False when the
@@ -102,23 +124,12 @@ bool build_tree(Builder& b, int depth, PhasePoint& z, PhasePoint& propose, doubl
     // Multinomial choice between the halves' proposals.
     const double log_weight_subtree = log_sum_exp(log_weight_init, log_weight_final);
     log_weight = log_sum_exp(log_weight, log_weight_subtree);
-    if (log_weight_final > log_weight_subtree) {
+    if (take_newer(log_weight_final, log_weight_subtree))
         propose = propose_final;
-    } else if (drand48() < std::exp(log_weight_final - log_weight_subtree)) {
-        propose = propose_final;
-    }
     const std::vector<double> rho_subtree = sum(rho_init, rho_final);
     add_to(rho, rho_subtree);
-    ends.p_first = init.p_first;
-    ends.v_first = init.v_first;
-    ends.p_last = final_half.p_last;
-    ends.v_last = final_half.v_last;
-    // The criterion across the merged tree and across each half extended
-    // by the neighbouring point of the other.
-    bool go = keeps_going(init.v_first, final_half.v_last, rho_subtree);
-    go = go && keeps_going(init.v_first, final_half.v_first, sum(rho_init, final_half.p_first));
-    go = go && keeps_going(init.v_last, final_half.v_last, sum(rho_final, init.p_last));
-    return go;
+    ends = joined(init, final_half);
+    return joined_keeps_going(init, rho_init, final_half, rho_final, rho_subtree);
 }
 
 }  // namespace
@@ -151,39 +162,18 @@ TransitionInfo nuts_transition(const NutsTarget& target, PhasePoint& state, cons
         if (!valid)
             break;
         ++depth;
-        if (log_weight_subtree > log_weight) {
+        if (take_newer(log_weight_subtree, log_weight))
             sample = propose;
-        } else if (drand48() < std::exp(log_weight_subtree - log_weight)) {
-            sample = propose;
-        }
         log_weight = log_sum_exp(log_weight, log_weight_subtree);
-        // In time order: the backward part, then the forward part.
-        std::vector<double> rho_back, rho_front;
-        Ends back_part, front_part;
-        if (forward) {
-            rho_back = rho;
-            back_part = whole;
-            rho_front = rho_subtree;
-            front_part = sub;
-        } else {
-            rho_front = rho;
-            front_part = whole;
-            rho_back = rho_subtree;
-            // Built backwards: its first point is the one next to the old trajectory.
-            back_part.p_first = sub.p_last;
-            back_part.v_first = sub.v_last;
-            back_part.p_last = sub.p_first;
-            back_part.v_last = sub.v_first;
-        }
+        // In time order: the backward part, then the forward part. A
+        // subtree built backwards ends (in time) where its building began.
+        const Ends back_part = forward ? whole : reversed(sub);
+        const Ends front_part = forward ? sub : whole;
+        const std::vector<double> rho_back = forward ? rho : rho_subtree;
+        const std::vector<double> rho_front = forward ? rho_subtree : rho;
         rho = sum(rho_back, rho_front);
-        whole.p_first = back_part.p_first;
-        whole.v_first = back_part.v_first;
-        whole.p_last = front_part.p_last;
-        whole.v_last = front_part.v_last;
-        bool go = keeps_going(whole.v_first, whole.v_last, rho);
-        go = go && keeps_going(back_part.v_first, front_part.v_first, sum(rho_back, front_part.p_first));
-        go = go && keeps_going(back_part.v_last, front_part.v_last, sum(rho_front, back_part.p_last));
-        if (!go)
+        whole = joined(back_part, front_part);
+        if (!joined_keeps_going(back_part, rho_back, front_part, rho_front, rho))
             break;
     }
     TransitionInfo info;
