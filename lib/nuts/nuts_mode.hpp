@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chain.hpp"
+#include "climb.hpp"
 #include "nuts/collapsed_density.hpp"
 
 namespace hrm {
@@ -18,10 +19,13 @@ struct NutsMode {
     NutsChain chain;
 };
 
+// Most steps of the climb towards the mode that starts a chain.
+inline constexpr int kStartClimbSteps = 200;
+
 // The sampler from the state's values (to_q(density, q) writes them as
-// coordinates), with `warmup` warm-up sweeps; its first step size is
-// searched for here, so the search's momenta follow the starting values in
-// the random stream.
+// coordinates) moved towards the posterior's mode (climb.hpp), with
+// `warmup` warm-up sweeps; its first step size is searched for here, so the
+// search's momenta follow the starting values in the random stream.
 template <typename ToCoordinates>
 std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates to_q, int warmup) {
     auto mode = std::make_shared<NutsMode>();
@@ -29,6 +33,7 @@ std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates
     mode->target = nuts_target(mode->density);
     std::vector<double> q0(static_cast<std::size_t>(mode->target.dim));
     to_q(mode->density, q0.data());
+    climb_to_mode(mode->target, q0, kStartClimbSteps);
     mode->chain = start_nuts_chain(mode->target, q0, warmup);
     return mode;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chain.hpp"
+#include "climb.hpp"
 #include "random.hpp"
 #include "test_targets.hpp"
 
@@ -235,4 +236,30 @@ TEST(NutsTree, DepthLimitAndUTurn) {
     // A start near a turning point may stop early, when the summed
     // momentum is small; on average the trajectories are long.
     EXPECT_GE(steps / 20, 7);
+}
+
+// The climb before warm-up reaches the mode of a correlated Gaussian from
+// far away, draws no random number, and never steps onto a point where
+// the density is not a number.
+TEST(NutsClimb, ReachesTheModeWithoutRandomNumbers) {
+    Bivariate b{{1.0, -2.0}, {1.0, 3.0}, 0.95};
+    const NutsTarget t = bivariate_target(b);
+    reseed(8);
+    const double next = drand48();
+    reseed(8);
+    std::vector<double> q = {40.0, 90.0};
+    const int steps = climb_to_mode(t, q, 200);
+    EXPECT_EQ(drand48(), next);
+    EXPECT_LT(steps, 200);
+    EXPECT_NEAR(q[0], 1.0, 1e-3);
+    EXPECT_NEAR(q[1], -2.0, 3e-3);
+    // Uphill lies past a wall where the density is not a number.
+    const NutsTarget walled{1, nullptr, [](const void*, const double* x, double* g) {
+                                g[0] = 1.0;
+                                return x[0] > 2.0 ? std::nan("") : x[0];
+                            }};
+    std::vector<double> x = {0.0};
+    climb_to_mode(walled, x, 50);
+    EXPECT_LE(x[0], 2.0);
+    EXPECT_GT(x[0], 1.0);
 }
