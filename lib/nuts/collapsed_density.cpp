@@ -194,6 +194,22 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     }
 }
 
+// x[0] + ... + x[n-1]: pairwise when n is known at compile time (KC > 0),
+// which shortens the chain of dependent additions; in order otherwise.
+template <int KC>
+double sum_of(const double* x, int n) {
+    if constexpr (KC == 1)
+        return x[0];
+    else if constexpr (KC > 1)
+        return sum_of<KC / 2>(x, KC / 2) + sum_of<KC - KC / 2>(x + KC / 2, KC - KC / 2);
+    else {
+        double t = 0.0;
+        for (int c = 0; c < n; ++c)
+            t += x[c];
+        return t;
+    }
+}
+
 // The terms of item q's answers by the block's examinees begin..end-1, the
 // item's ncat K (KC when known at compile time, so that the loops unroll;
 // 0 for any K, with the block's work arrays): adds each answer's
@@ -208,7 +224,7 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     double local[KC > 0 ? 5 * KC : 1];
     double* pw = KC > 0 ? local : work;
     double* e = pw + K;
-    double* wpost = e + K;
+    double* wpost = e + K;  // also c (wpost[c] - P[c]) on the way
     double* wsum = wpost + K;  // over the block's answers
     double* psum = wsum + K;
     for (int c = 0; c < K; ++c)
@@ -228,12 +244,14 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
         // far out, relative to the largest weight, from logarithms.
         const double diff = s.theta[r] - beta;
         if (std::abs(diff) * (K - 1) < 300.0) {
-            const double u = s.exp_theta[r] * exp_beta;
-            double uc = 1.0;
-            for (int c = 0; c < K; ++c) {
-                pw[c] = uc * sw[c];
-                uc *= u;
-            }
+            // u^c as u^(c/2) u^(c - c/2): a short chain of products.
+            e[0] = 1.0;
+            if (K > 1)
+                e[1] = s.exp_theta[r] * exp_beta;
+            for (int c = 2; c < K; ++c)
+                e[c] = e[c / 2] * e[c - c / 2];
+            for (int c = 0; c < K; ++c)
+                pw[c] = e[c] * sw[c];
         } else {
             double top = -std::numeric_limits<double>::infinity();
             for (int c = 0; c < K; ++c)
@@ -248,25 +266,21 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             for (int c = 0; c < K; ++c)
                 e[c] *= col[c];
         }
-        double z = 0.0, m = 0.0;
-        for (int c = 0; c < K; ++c) {
-            z += pw[c];
-            m += e[c];
-        }
+        const double z = sum_of<KC>(pw, K), m = sum_of<KC>(e, K);
         const double im = 1.0 / m, iz = 1.0 / z;
-        double dth = 0.0;
         for (int c = 0; c < K; ++c) {
-            wpost[c] = e[c] * im;
+            const double wc = e[c] * im;
             pw[c] *= iz;
-            wsum[c] += wpost[c];
+            wsum[c] += wc;
             psum[c] += pw[c];
-            dth += c * (wpost[c] - pw[c]);
+            e[c] = wc;
+            wpost[c] = c * (wc - pw[c]);
         }
-        s.dtheta[r] += dth;
+        s.dtheta[r] += sum_of<KC>(wpost, K);
         for (int j = from; j < to; ++j) {
             double* a = cells + s.cell[j];
             for (int c = 0; c < K; ++c)
-                a[c] += wpost[c];
+                a[c] += e[c];  // the posterior weights
         }
         ratio *= m * iz;
         if (ratio < 1e-200) {
