@@ -41,7 +41,8 @@ struct DensityScratch {
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
     std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
-    std::vector<double> work;      // per block 5 x width: an answer's weights, evidence, posterior; their sums
+    std::vector<double> work;      // per block 7 x width: an answer's weights, evidence, posterior; their
+                                   // sums; the sums of the answers summed from logarithms (2 x width)
     std::vector<double> kernel_work;  // 2 x (2 width - 1): a kernel's weights and standardised distances
     // Values of q in constrained form, and the gradient by rater and mode.
     std::vector<double> phi, log_psi, shift, log_spread;
@@ -194,6 +195,63 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     }
 }
 
+// The terms of answer r's rating of item q (ratings from..to-1) when the
+// products of its evidence underflow: everything from logarithms, relative
+// to the largest term. Adds d/dtheta to dtheta[r], the posterior weights
+// and partial credit probabilities to slow (2 x width) and the posterior
+// weights to the ratings' cells; returns log(m / z) (-inf when no ideal
+// rating fits the ratings). Out of line, so that the common case's arrays
+// stay in registers.
+[[gnu::noinline]] double answer_from_logs(const CollapsedDensity& d, DensityScratch& s, int q, int r, int from,
+                                          int to, double* slow, double* cells) {
+    const int K = d.ncat[q], w = d.width;
+    const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+    const double diff = s.theta[r] - s.beta[q];
+    std::vector<double> lp(K), le(K);
+    double ptop = -std::numeric_limits<double>::infinity(), etop = ptop;
+    for (int c = 0; c < K; ++c) {
+        lp[c] = c * diff - cum[c];
+        le[c] = lp[c];
+        for (int j = from; j < to; ++j)
+            le[c] += std::log(s.kernel[s.cell[j] + c]);
+        ptop = std::max(ptop, lp[c]);
+        etop = std::max(etop, le[c]);
+    }
+    double z = 0.0, m = 0.0;
+    for (int c = 0; c < K; ++c) {
+        lp[c] = std::exp(lp[c] - ptop);
+        le[c] = std::exp(le[c] - etop);
+        z += lp[c];
+        m += le[c];
+    }
+    double dth = 0.0;
+    for (int c = 0; c < K; ++c) {
+        lp[c] /= z;
+        le[c] /= m;
+        slow[c] += le[c];
+        slow[w + c] += lp[c];
+        dth += c * (le[c] - lp[c]);
+    }
+    s.dtheta[r] += dth;
+    for (int j = from; j < to; ++j)
+        for (int c = 0; c < K; ++c)
+            cells[s.cell[j] + c] += le[c];
+    return etop + std::log(m) - ptop - std::log(z);
+}
+
+// Multiplies an answer's likelihood ratio f (0 < f <= 1) into the running
+// product, whose log goes to loglik once it is small; when f itself is so
+// small that the product may have underflowed, the logs of the product
+// before and of f go instead.
+inline void take_ratio(double f, double& ratio, double& loglik) {
+    const double before = ratio;
+    ratio *= f;
+    if (ratio < 1e-200) {
+        loglik += f < 1e-100 ? std::log(before) + std::log(f) : std::log(ratio);
+        ratio = 1.0;
+    }
+}
+
 // x[0] + ... + x[n-1]: pairwise when n is known at compile time (KC > 0),
 // which shortens the chain of dependent additions; in order otherwise.
 template <int KC>
@@ -217,9 +275,11 @@ double sum_of(const double* x, int n) {
 // their partial credit probabilities to the item's sums and to each
 // rating's cell, and multiplies the answers' likelihood ratios m / z into
 // ratio (its log into loglik when it gets small).
-template <int KC>
+template <int KC, bool Safe>
 void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* work,
-                double* sums, double& ratio, double& loglik) {
+                double* slow, double* sums, double& running_ratio, double& running_loglik) {
+    // Copies, which no store through a pointer below can change.
+    double ratio = running_ratio, loglik = running_loglik;
     const int K = KC > 0 ? KC : d.ncat[q];
     double local[KC > 0 ? 5 * KC : 1];
     double* pw = KC > 0 ? local : work;
@@ -266,7 +326,14 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             for (int c = 0; c < K; ++c)
                 e[c] *= col[c];
         }
-        const double z = sum_of<KC>(pw, K), m = sum_of<KC>(e, K);
+        const double z = sum_of<KC>(pw, K);
+        const double m = sum_of<KC>(e, K);
+        if constexpr (Safe) {
+            if (!(m >= 1e-280)) {
+                loglik += answer_from_logs(d, s, q, r, from, to, slow, cells);
+                continue;
+            }
+        }
         const double im = 1.0 / m, iz = 1.0 / z;
         for (int c = 0; c < K; ++c) {
             const double wc = e[c] * im;
@@ -282,16 +349,15 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             for (int c = 0; c < K; ++c)
                 a[c] += e[c];  // the posterior weights
         }
-        ratio *= m * iz;
-        if (ratio < 1e-200) {
-            loglik += std::log(ratio);
-            ratio = 1.0;
-        }
+        take_ratio(m * iz, ratio, loglik);
     }
+    running_ratio = ratio;
+    running_loglik = loglik;
     double* it = sums + item_slot(q, w);
     for (int c = 0; c < K; ++c) {
-        it[c] = wsum[c];
-        it[w + c] = psum[c];
+        it[c] = wsum[c] + slow[c];
+        it[w + c] = psum[c] + slow[w + c];
+        slow[c] = slow[w + c] = 0.0;
     }
 }
 
@@ -325,10 +391,12 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin
         wsum[x] += 1.0;
         psum[0] += p0;
         psum[1] += p1;
-        ratio *= x == 1 ? p1 : p0;
-        if (ratio < 1e-200) {
-            loglik += std::log(ratio);
-            ratio = 1.0;
+        const double px = x == 1 ? p1 : p0;
+        if (px > 0.0) {
+            take_ratio(px, ratio, loglik);
+        } else {  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
+            const double a = diff - cum1;
+            loglik += -std::abs(a) - std::log1p(std::exp(-std::abs(a)));
         }
     }
     double* it = sums + item_slot(q, w);
@@ -340,12 +408,14 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin
 
 // Log likelihood and its terms of the block's examinees into the block's
 // sums, item by item.
-void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
+template <bool Safe>
+void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     double* sums = s.sums.data() + static_cast<std::size_t>(block) * s.stride;
     std::fill(sums, sums + s.stride, 0.0);
     const int begin = block * kBlock;
     const int end = std::min(d.nresp, begin + kBlock);
-    double* work = s.work.data() + static_cast<std::size_t>(block) * 5 * d.width;
+    double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
+    double* slow = work + 5 * d.width;
     for (int r = begin; r < end; ++r) {
         s.exp_theta[r] = std::exp(s.theta[r]);
         s.dtheta[r] = 0.0;
@@ -356,15 +426,30 @@ void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
         choice_terms(d, s, q, begin, end, sums, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
-        case 2: item_terms<2>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 3: item_terms<3>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 4: item_terms<4>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 5: item_terms<5>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 6: item_terms<6>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        default: item_terms<0>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        case 2: item_terms<2, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 3: item_terms<3, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 4: item_terms<4, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 5: item_terms<5, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 6: item_terms<6, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        default: item_terms<0, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
         }
     }
     sums[0] = loglik + std::log(ratio);
+}
+
+// The block's terms, the products of the evidence taken as they come; a
+// block where one underflowed (its log likelihood or a d/dtheta not a
+// finite number) is formed again with the answers whose evidence is below
+// 1e-280 summed from logarithms. The check costs nothing per answer.
+void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
+    block_terms_as<false>(d, s, block);
+    const int begin = block * kBlock;
+    const int end = std::min(d.nresp, begin + kBlock);
+    double check = s.sums[static_cast<std::size_t>(block) * s.stride];
+    for (int r = begin; r < end; ++r)
+        check += s.dtheta[r];
+    if (!std::isfinite(check))
+        block_terms_as<true>(d, s, block);
 }
 
 }  // namespace
@@ -419,7 +504,7 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
     s->beta.assign(d.nitem, 0.0);
-    s->work.assign(static_cast<std::size_t>(s->nblock) * 5 * w, 0.0);
+    s->work.assign(static_cast<std::size_t>(s->nblock) * 7 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
     s->phi.assign(d.nrater, 0.0);
     s->log_psi.assign(d.nrater, 0.0);
