@@ -38,6 +38,8 @@ struct DensityScratch {
     std::vector<double> step_weight;  // per item, width: exp(-(gamma_0 + ... + gamma_{c-1})) of category c
     std::vector<double> cum_steps;    // per item, width: gamma_0 + ... + gamma_{c-1}
     std::vector<double> exp_beta;     // exp(-beta[q])
+    std::vector<double> choice_weight;  // per multiple-choice item: exp(-beta - gamma_0)
+    double choice_reach = 0.0;          // the largest |beta + gamma_0| of those items
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
     std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
@@ -192,6 +194,12 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
         }
         for (int c = 0; c < K; ++c)
             sw[c] = std::exp(-cum[c]);
+    }
+    s.choice_reach = 0.0;
+    for (int i = d.nrated; i < d.nitem; ++i) {
+        const double cum1 = s.cum_steps[static_cast<std::size_t>(i) * w + 1];
+        s.choice_weight[i - d.nrated] = s.exp_beta[i] * s.step_weight[static_cast<std::size_t>(i) * w + 1];
+        s.choice_reach = std::max(s.choice_reach, std::abs(s.beta[i] + cum1));
     }
 }
 
@@ -361,48 +369,63 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     }
 }
 
-// The same for multiple-choice item q (two categories, the answer x
-// observed): the answer's likelihood is P(x), its posterior weight 1 on x.
-void choice_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* sums,
-                  double& ratio, double& loglik) {
+// The terms of the multiple-choice answers (two categories, the answer x
+// observed) of the block's examinees, examinee by examinee: an answer's
+// likelihood is P(x), its posterior weight 1 on x. Adds to dtheta[r] and
+// the items' sums, and multiplies into ratio.
+void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double& ratio,
+                  double& loglik) {
     const int w = d.width;
-    const int nmc = d.nitem - d.nrated;
-    const double cum1 = s.cum_steps[static_cast<std::size_t>(q) * w + 1];
-    const double sw1 = s.step_weight[static_cast<std::size_t>(q) * w + 1];
-    double wsum[2] = {0.0, 0.0}, psum[2] = {0.0, 0.0};
+    const int first = d.nrated, nmc = d.nitem - d.nrated;
+    // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
+    // largest |beta + gamma_0| bounds how far out an examinee may be for
+    // the weights to be formed as products.
+    const double* cw = s.choice_weight.data();
+    const double reach = s.choice_reach;
     for (int r = begin; r < end; ++r) {
-        const int x = d.choices[static_cast<std::size_t>(r) * nmc + (q - d.nrated)];
-        if (x >= 2)
-            continue;  // missing
-        const double diff = s.theta[r] - s.beta[q];
-        double p0, p1;  // 1 / (1 + v) and v / (1 + v), v = exp(diff - gamma_0)
-        if (std::abs(diff) < 300.0) {
-            const double v = s.exp_theta[r] * s.exp_beta[q] * sw1;
-            p0 = 1.0 / (1.0 + v);
-            p1 = v * p0;
+        const int* xs = d.choices.data() + static_cast<std::size_t>(r) * nmc;
+        const double th = s.theta[r], eth = s.exp_theta[r];
+        double dth = 0.0;
+        if (std::abs(th) + reach < 300.0) {
+            for (int j = 0; j < nmc; ++j) {
+                const int x = xs[j];
+                if (x >= 2)
+                    continue;  // missing
+                const double v = eth * cw[j];
+                const double p0 = 1.0 / (1.0 + v);
+                const double p1 = v * p0;
+                double* it = sums + item_slot(first + j, w);
+                it[x] += 1.0;
+                it[w] += p0;
+                it[w + 1] += p1;
+                dth += x - p1;
+                take_ratio(x == 1 ? p1 : p0, ratio, loglik);
+            }
         } else {
-            const double a = diff - cum1;
-            const double v = std::exp(-std::abs(a));
-            const double small = v / (1.0 + v);
-            p1 = a > 0 ? 1.0 - small : small;
-            p0 = a > 0 ? small : 1.0 - small;
+            for (int j = 0; j < nmc; ++j) {
+                const int x = xs[j];
+                if (x >= 2)
+                    continue;
+                const int q = first + j;
+                // a = theta - beta - gamma_0; P(1) = 1 / (1 + e^-a)
+                const double a = th - s.beta[q] - s.cum_steps[static_cast<std::size_t>(q) * w + 1];
+                const double v = std::exp(-std::abs(a));
+                const double small = v / (1.0 + v);
+                const double p1 = a > 0 ? 1.0 - small : small;
+                const double p0 = a > 0 ? small : 1.0 - small;
+                double* it = sums + item_slot(q, w);
+                it[x] += 1.0;
+                it[w] += p0;
+                it[w + 1] += p1;
+                dth += x - p1;
+                const double px = x == 1 ? p1 : p0;
+                if (px > 0.0)
+                    take_ratio(px, ratio, loglik);
+                else  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
+                    loglik += -std::abs(a) - std::log1p(v);
+            }
         }
-        s.dtheta[r] += x - p1;
-        wsum[x] += 1.0;
-        psum[0] += p0;
-        psum[1] += p1;
-        const double px = x == 1 ? p1 : p0;
-        if (px > 0.0) {
-            take_ratio(px, ratio, loglik);
-        } else {  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
-            const double a = diff - cum1;
-            loglik += -std::abs(a) - std::log1p(std::exp(-std::abs(a)));
-        }
-    }
-    double* it = sums + item_slot(q, w);
-    for (int c = 0; c < 2; ++c) {
-        it[c] = wsum[c];
-        it[w + c] = psum[c];
+        s.dtheta[r] += dth;
     }
 }
 
@@ -422,8 +445,7 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     }
     double loglik = 0.0;
     double ratio = 1.0;
-    for (int q = d.nrated; q < d.nitem; ++q)
-        choice_terms(d, s, q, begin, end, sums, ratio, loglik);
+    choice_terms(d, s, begin, end, sums, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
         case 2: item_terms<2, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
@@ -503,6 +525,7 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->step_weight.assign(static_cast<std::size_t>(d.nitem) * w, 0.0);
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
+    s->choice_weight.assign(d.nitem - d.nrated, 0.0);
     s->beta.assign(d.nitem, 0.0);
     s->work.assign(static_cast<std::size_t>(s->nblock) * 7 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
