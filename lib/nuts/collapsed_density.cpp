@@ -87,26 +87,45 @@ DensityLayout layout_of(const CollapsedDensity& d) {
     return at;
 }
 
-// The rater and mode values of q, absorbing raters and mode 0 included.
-void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
+// Every rater's phi and log psi at q, the absorbing raters' as 0.0 minus
+// the sum of their group's others (+0, not -0, when the sum is 0: the draw
+// files print the sign).
+void rater_values(const CollapsedDensity& d, const double* q, double* phi, double* log_psi) {
     const DensityLayout& at = d.at;
     for (int k = 0; k < d.nrater; ++k)
-        if (at.absorber[k] < 0) {
-            s.phi[k] = q[at.phi + at.free_slot[k]];
-            s.log_psi[k] = q[at.log_psi + at.free_slot[k]];
+        if (at.free_slot[k] >= 0) {
+            phi[k] = q[at.phi + at.free_slot[k]];
+            log_psi[k] = q[at.log_psi + at.free_slot[k]];
         }
     for (const RaterGroup& g : d.groups) {
         const int a = g.first + g.count - 1;
         double sp = 0.0, sl = 0.0;
         for (int k = g.first; k < a; ++k) {
-            s.phi[k] = q[at.phi + at.free_slot[k]];
-            s.log_psi[k] = q[at.log_psi + at.free_slot[k]];
-            sp += s.phi[k];
-            sl += s.log_psi[k];
+            sp += phi[k];
+            sl += log_psi[k];
         }
-        s.phi[a] = -sp;
-        s.log_psi[a] = -sl;
+        phi[a] = 0.0 - sp;
+        log_psi[a] = 0.0 - sl;
     }
+}
+
+// Every item's location at q, the last one's as 0.0 minus the others' sum
+// when the locations sum to 0.
+void location_values(const CollapsedDensity& d, const double* q, double* beta) {
+    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
+    double bsum = 0.0;
+    for (int i = 0; i < nfree; ++i) {
+        beta[i] = q[d.at.beta + i];
+        bsum += q[d.at.beta + i];
+    }
+    if (nfree < d.nitem)
+        beta[d.nitem - 1] = 0.0 - bsum;
+}
+
+// The rater and mode values of q, absorbing raters and mode 0 included.
+void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
+    const DensityLayout& at = d.at;
+    rater_values(d, q, s.phi.data(), s.log_psi.data());
     s.shift[0] = 0.0;
     s.log_spread[0] = 0.0;
     for (int m = 1; m <= d.nmode; ++m) {
@@ -172,14 +191,7 @@ void fill_kernels(const CollapsedDensity& d, DensityScratch& s) {
 
 void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     const int w = d.width;
-    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
-    double bsum = 0.0;
-    for (int i = 0; i < nfree; ++i) {
-        s.beta[i] = q[d.at.beta + i];
-        bsum += s.beta[i];
-    }
-    if (nfree < d.nitem)
-        s.beta[d.nitem - 1] = -bsum;
+    location_values(d, q, s.beta.data());
     for (int i = 0; i < d.nitem; ++i) {
         s.exp_beta[i] = std::exp(-s.beta[i]);
         const int K = d.ncat[i];
@@ -741,15 +753,10 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
     const double sigma = std::exp(0.5 * q[at.log_var]);
     for (int r = 0; r < d.nresp; ++r)
         v.theta[r] = d.noncentred ? *v.mu + sigma * q[r] : q[r];
-    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
-    double bsum = 0.0;
-    for (int i = 0; i < nfree; ++i) {
-        v.items[i].beta = q[at.beta + i];
-        bsum += q[at.beta + i];
-    }
-    if (nfree < d.nitem)
-        v.items[d.nitem - 1].beta = 0.0 - bsum;
+    std::vector<double> beta(d.nitem), phi(d.nrater), log_psi(d.nrater);
+    location_values(d, q, beta.data());
     for (int i = 0; i < d.nitem; ++i) {
+        v.items[i].beta = beta[i];
         const int K = d.ncat[i];
         double gsum = 0.0;
         for (int j = 0; j + 2 < K; ++j) {
@@ -758,20 +765,10 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
         }
         v.items[i].gamma[K - 2] = 0.0 - gsum;
     }
-    for (int k = 0; k < d.nrater; ++k)
-        if (at.free_slot[k] >= 0) {
-            v.phi[k] = q[at.phi + at.free_slot[k]];
-            v.psi[k] = std::exp(q[at.log_psi + at.free_slot[k]]);
-        }
-    for (const RaterGroup& g : d.groups) {
-        const int a = g.first + g.count - 1;
-        double sp = 0.0, sl = 0.0;
-        for (int k = g.first; k < a; ++k) {
-            sp += q[at.phi + at.free_slot[k]];
-            sl += q[at.log_psi + at.free_slot[k]];
-        }
-        v.phi[a] = 0.0 - sp;
-        v.psi[a] = std::exp(-sl);
+    rater_values(d, q, phi.data(), log_psi.data());
+    for (int k = 0; k < d.nrater; ++k) {
+        v.phi[k] = phi[k];
+        v.psi[k] = std::exp(log_psi[k]);
     }
     if (v.shift == nullptr)
         return;  // no modes
