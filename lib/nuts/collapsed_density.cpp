@@ -122,6 +122,17 @@ void location_values(const CollapsedDensity& d, const double* q, double* beta) {
         beta[d.nitem - 1] = 0.0 - bsum;
 }
 
+// Item i's ncat - 1 steps at q, the last as 0.0 minus the others' sum.
+void step_values(const CollapsedDensity& d, const double* q, int i, double* gamma) {
+    const int K = d.ncat[i];
+    double gsum = 0.0;
+    for (int j = 0; j + 2 < K; ++j) {
+        gamma[j] = q[d.at.gamma[i] + j];
+        gsum += gamma[j];
+    }
+    gamma[K - 2] = 0.0 - gsum;
+}
+
 // The rater and mode values of q, absorbing raters and mode 0 included.
 void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     const DensityLayout& at = d.at;
@@ -197,13 +208,10 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
         const int K = d.ncat[i];
         double* cum = s.cum_steps.data() + static_cast<std::size_t>(i) * w;
         double* sw = s.step_weight.data() + static_cast<std::size_t>(i) * w;
-        double free_sum = 0.0;
         cum[0] = 0.0;
-        for (int j = 0; j + 1 < K; ++j) {
-            const double g = j + 2 < K ? q[d.at.gamma[i] + j] : -free_sum;
-            free_sum += g;
-            cum[j + 1] = cum[j] + g;
-        }
+        step_values(d, q, i, cum + 1);  // then summed in place
+        for (int j = 1; j < K; ++j)
+            cum[j] += cum[j - 1];
         for (int c = 0; c < K; ++c)
             sw[c] = std::exp(-cum[c]);
     }
@@ -757,13 +765,7 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
     location_values(d, q, beta.data());
     for (int i = 0; i < d.nitem; ++i) {
         v.items[i].beta = beta[i];
-        const int K = d.ncat[i];
-        double gsum = 0.0;
-        for (int j = 0; j + 2 < K; ++j) {
-            v.items[i].gamma[j] = q[at.gamma[i] + j];
-            gsum += q[at.gamma[i] + j];
-        }
-        v.items[i].gamma[K - 2] = 0.0 - gsum;
+        step_values(d, q, i, v.items[i].gamma);
     }
     rater_values(d, q, phi.data(), log_psi.data());
     for (int k = 0; k < d.nrater; ++k) {
