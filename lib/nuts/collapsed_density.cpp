@@ -12,9 +12,13 @@ namespace {
 constexpr double kMuVar = 10.0, kBetaVar = 10.0, kGammaVar = 3.0, kPhiVar = 10.0, kLogPsiVar = 10.0;
 constexpr double kShiftVar = 9.0, kLogSpreadVar = 9.0;
 
-// Examinees per block of the likelihood's terms. Fixed, so that the blocks'
-// sums, added in block order, are the same bits for any number of threads.
-constexpr int kBlock = 64;
+// Examinees per block of the likelihood's terms, at the least and a
+// multiple of. A block's sums hold one entry per rating cell, so blocks
+// are made large enough for their ratings to outnumber the cells (else
+// clearing and adding the sums would cost more than the ratings). The size
+// depends on the data alone: the blocks' sums, added in block order, are
+// the same bits for any number of threads.
+constexpr int kBlockUnit = 64;
 
 }  // namespace
 
@@ -27,7 +31,7 @@ constexpr int kBlock = 64;
 // over the answers; per rating cell, the posterior weights of the ratings
 // with that cell. The gradient is formed from these sums.
 struct DensityScratch {
-    int nblock = 0, stride = 0, cells = 0;
+    int block = 0, nblock = 0, stride = 0, cells = 0;  // block: examinees per block
     std::vector<double> sums;     // nblock x stride
     std::vector<double> theta;    // the proficiencies at q
     std::vector<double> exp_theta;
@@ -455,8 +459,8 @@ template <bool Safe>
 void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     double* sums = s.sums.data() + static_cast<std::size_t>(block) * s.stride;
     std::fill(sums, sums + s.stride, 0.0);
-    const int begin = block * kBlock;
-    const int end = std::min(d.nresp, begin + kBlock);
+    const int begin = block * s.block;
+    const int end = std::min(d.nresp, begin + s.block);
     double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
     double* slow = work + 5 * d.width;
     for (int r = begin; r < end; ++r) {
@@ -485,8 +489,8 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
 // 1e-280 summed from logarithms. The check costs nothing per answer.
 void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
     block_terms_as<false>(d, s, block);
-    const int begin = block * kBlock;
-    const int end = std::min(d.nresp, begin + kBlock);
+    const int begin = block * s.block;
+    const int end = std::min(d.nresp, begin + s.block);
     double check = s.sums[static_cast<std::size_t>(block) * s.stride];
     for (int r = begin; r < end; ++r)
         check += s.dtheta[r];
@@ -520,7 +524,6 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     auto s = std::make_shared<DensityScratch>();
     const int w = d.width;
     const int npair = d.nrated * d.nrater;
-    s->nblock = (d.nresp + kBlock - 1) / kBlock;
     s->pair_base.assign(npair, -1);
     const RatedAnswers& ra = d.ans;
     s->cell.resize(ra.rater_of.size());
@@ -535,6 +538,10 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
             s->cell[j] = s->pair_base[p] + ra.score_of[j] * K;
         }
     s->stride = cell_slot(d) + s->cells;
+    const double per_examinee = d.nresp > 0 ? static_cast<double>(ra.rater_of.size()) / d.nresp : 0.0;
+    const int units = per_examinee > 0.0 ? static_cast<int>(s->cells / (per_examinee * kBlockUnit)) + 1 : 1;
+    s->block = kBlockUnit * units;
+    s->nblock = (d.nresp + s->block - 1) / s->block;
     s->sums.assign(static_cast<std::size_t>(s->nblock) * s->stride, 0.0);
     s->theta.assign(d.nresp, 0.0);
     s->dtheta.assign(d.nresp, 0.0);
@@ -582,7 +589,7 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         // The pool cuts the examinees into chunks; a chunk runs the blocks
         // that start in it.
         for_blocks(*d.pool, n, [&](int r0, int r1) {
-            for (int b = (r0 + kBlock - 1) / kBlock; b * kBlock < r1; ++b)
+            for (int b = (r0 + s.block - 1) / s.block; b * s.block < r1; ++b)
                 block_terms(d, s, b);
         });
     } else {
