@@ -12,9 +12,13 @@ namespace {
 constexpr double kMuVar = 10.0, kBetaVar = 10.0, kGammaVar = 3.0, kPhiVar = 10.0, kLogPsiVar = 10.0;
 constexpr double kShiftVar = 9.0, kLogSpreadVar = 9.0;
 
-// Examinees per block of the likelihood's terms. Fixed, so that the blocks'
-// sums, added in block order, are the same bits for any number of threads.
-constexpr int kBlock = 64;
+// Examinees per block of the likelihood's terms, at the least and a
+// multiple of. A block's sums hold one entry per rating cell, so blocks
+// are made large enough for their ratings to outnumber the cells (else
+// clearing and adding the sums would cost more than the ratings). The size
+// depends on the data alone: the blocks' sums, added in block order, are
+// the same bits for any number of threads.
+constexpr int kBlockUnit = 64;
 
 }  // namespace
 
@@ -27,7 +31,7 @@ constexpr int kBlock = 64;
 // over the answers; per rating cell, the posterior weights of the ratings
 // with that cell. The gradient is formed from these sums.
 struct DensityScratch {
-    int nblock = 0, stride = 0, cells = 0;
+    int block = 0, nblock = 0, stride = 0, cells = 0;  // block: examinees per block
     std::vector<double> sums;     // nblock x stride
     std::vector<double> theta;    // the proficiencies at q
     std::vector<double> exp_theta;
@@ -38,10 +42,13 @@ struct DensityScratch {
     std::vector<double> step_weight;  // per item, width: exp(-(gamma_0 + ... + gamma_{c-1})) of category c
     std::vector<double> cum_steps;    // per item, width: gamma_0 + ... + gamma_{c-1}
     std::vector<double> exp_beta;     // exp(-beta[q])
+    std::vector<double> choice_weight;  // per multiple-choice item: exp(-beta - gamma_0)
+    double choice_reach = 0.0;          // the largest |beta + gamma_0| of those items
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
     std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
-    std::vector<double> work;      // per block 5 x width: an answer's weights, evidence, posterior; their sums
+    std::vector<double> work;      // per block 7 x width: an answer's weights, evidence, posterior; their
+                                   // sums; the sums of the answers summed from logarithms (2 x width)
     std::vector<double> kernel_work;  // 2 x (2 width - 1): a kernel's weights and standardised distances
     // Values of q in constrained form, and the gradient by rater and mode.
     std::vector<double> phi, log_psi, shift, log_spread;
@@ -84,26 +91,56 @@ DensityLayout layout_of(const CollapsedDensity& d) {
     return at;
 }
 
-// The rater and mode values of q, absorbing raters and mode 0 included.
-void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
+// Every rater's phi and log psi at q, the absorbing raters' as 0.0 minus
+// the sum of their group's others (+0, not -0, when the sum is 0: the draw
+// files print the sign).
+void rater_values(const CollapsedDensity& d, const double* q, double* phi, double* log_psi) {
     const DensityLayout& at = d.at;
     for (int k = 0; k < d.nrater; ++k)
-        if (at.absorber[k] < 0) {
-            s.phi[k] = q[at.phi + at.free_slot[k]];
-            s.log_psi[k] = q[at.log_psi + at.free_slot[k]];
+        if (at.free_slot[k] >= 0) {
+            phi[k] = q[at.phi + at.free_slot[k]];
+            log_psi[k] = q[at.log_psi + at.free_slot[k]];
         }
     for (const RaterGroup& g : d.groups) {
         const int a = g.first + g.count - 1;
         double sp = 0.0, sl = 0.0;
         for (int k = g.first; k < a; ++k) {
-            s.phi[k] = q[at.phi + at.free_slot[k]];
-            s.log_psi[k] = q[at.log_psi + at.free_slot[k]];
-            sp += s.phi[k];
-            sl += s.log_psi[k];
+            sp += phi[k];
+            sl += log_psi[k];
         }
-        s.phi[a] = -sp;
-        s.log_psi[a] = -sl;
+        phi[a] = 0.0 - sp;
+        log_psi[a] = 0.0 - sl;
     }
+}
+
+// Every item's location at q, the last one's as 0.0 minus the others' sum
+// when the locations sum to 0.
+void location_values(const CollapsedDensity& d, const double* q, double* beta) {
+    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
+    double bsum = 0.0;
+    for (int i = 0; i < nfree; ++i) {
+        beta[i] = q[d.at.beta + i];
+        bsum += q[d.at.beta + i];
+    }
+    if (nfree < d.nitem)
+        beta[d.nitem - 1] = 0.0 - bsum;
+}
+
+// Item i's ncat - 1 steps at q, the last as 0.0 minus the others' sum.
+void step_values(const CollapsedDensity& d, const double* q, int i, double* gamma) {
+    const int K = d.ncat[i];
+    double gsum = 0.0;
+    for (int j = 0; j + 2 < K; ++j) {
+        gamma[j] = q[d.at.gamma[i] + j];
+        gsum += gamma[j];
+    }
+    gamma[K - 2] = 0.0 - gsum;
+}
+
+// The rater and mode values of q, absorbing raters and mode 0 included.
+void kernel_values(const CollapsedDensity& d, const double* q, DensityScratch& s) {
+    const DensityLayout& at = d.at;
+    rater_values(d, q, s.phi.data(), s.log_psi.data());
     s.shift[0] = 0.0;
     s.log_spread[0] = 0.0;
     for (int m = 1; m <= d.nmode; ++m) {
@@ -169,28 +206,97 @@ void fill_kernels(const CollapsedDensity& d, DensityScratch& s) {
 
 void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     const int w = d.width;
-    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
-    double bsum = 0.0;
-    for (int i = 0; i < nfree; ++i) {
-        s.beta[i] = q[d.at.beta + i];
-        bsum += s.beta[i];
-    }
-    if (nfree < d.nitem)
-        s.beta[d.nitem - 1] = -bsum;
+    location_values(d, q, s.beta.data());
     for (int i = 0; i < d.nitem; ++i) {
         s.exp_beta[i] = std::exp(-s.beta[i]);
         const int K = d.ncat[i];
         double* cum = s.cum_steps.data() + static_cast<std::size_t>(i) * w;
         double* sw = s.step_weight.data() + static_cast<std::size_t>(i) * w;
-        double free_sum = 0.0;
         cum[0] = 0.0;
-        for (int j = 0; j + 1 < K; ++j) {
-            const double g = j + 2 < K ? q[d.at.gamma[i] + j] : -free_sum;
-            free_sum += g;
-            cum[j + 1] = cum[j] + g;
-        }
+        step_values(d, q, i, cum + 1);  // then summed in place
+        for (int j = 1; j < K; ++j)
+            cum[j] += cum[j - 1];
         for (int c = 0; c < K; ++c)
             sw[c] = std::exp(-cum[c]);
+    }
+    s.choice_reach = 0.0;
+    for (int i = d.nrated; i < d.nitem; ++i) {
+        const double cum1 = s.cum_steps[static_cast<std::size_t>(i) * w + 1];
+        s.choice_weight[i - d.nrated] = s.exp_beta[i] * s.step_weight[static_cast<std::size_t>(i) * w + 1];
+        s.choice_reach = std::max(s.choice_reach, std::abs(s.beta[i] + cum1));
+    }
+}
+
+// The terms of answer r's rating of item q (ratings from..to-1) when the
+// products of its evidence underflow: everything from logarithms, relative
+// to the largest term. Adds d/dtheta to dtheta[r], the posterior weights
+// and partial credit probabilities to slow (2 x width) and the posterior
+// weights to the ratings' cells; returns log(m / z) (-inf when no ideal
+// rating fits the ratings). Out of line, so that the common case's arrays
+// stay in registers.
+[[gnu::noinline]] double answer_from_logs(const CollapsedDensity& d, DensityScratch& s, int q, int r, int from,
+                                          int to, double* slow, double* cells) {
+    const int K = d.ncat[q], w = d.width;
+    const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+    const double diff = s.theta[r] - s.beta[q];
+    std::vector<double> lp(K), le(K);
+    double ptop = -std::numeric_limits<double>::infinity(), etop = ptop;
+    for (int c = 0; c < K; ++c) {
+        lp[c] = c * diff - cum[c];
+        le[c] = lp[c];
+        for (int j = from; j < to; ++j)
+            le[c] += std::log(s.kernel[s.cell[j] + c]);
+        ptop = std::max(ptop, lp[c]);
+        etop = std::max(etop, le[c]);
+    }
+    double z = 0.0, m = 0.0;
+    for (int c = 0; c < K; ++c) {
+        lp[c] = std::exp(lp[c] - ptop);
+        le[c] = std::exp(le[c] - etop);
+        z += lp[c];
+        m += le[c];
+    }
+    double dth = 0.0;
+    for (int c = 0; c < K; ++c) {
+        lp[c] /= z;
+        le[c] /= m;
+        slow[c] += le[c];
+        slow[w + c] += lp[c];
+        dth += c * (le[c] - lp[c]);
+    }
+    s.dtheta[r] += dth;
+    for (int j = from; j < to; ++j)
+        for (int c = 0; c < K; ++c)
+            cells[s.cell[j] + c] += le[c];
+    return etop + std::log(m) - ptop - std::log(z);
+}
+
+// Multiplies an answer's likelihood ratio f (0 < f <= 1) into the running
+// product, whose log goes to loglik once it is small; when f itself is so
+// small that the product may have underflowed, the logs of the product
+// before and of f go instead.
+inline void take_ratio(double f, double& ratio, double& loglik) {
+    const double before = ratio;
+    ratio *= f;
+    if (ratio < 1e-200) {
+        loglik += f < 1e-100 ? std::log(before) + std::log(f) : std::log(ratio);
+        ratio = 1.0;
+    }
+}
+
+// x[0] + ... + x[n-1]: pairwise when n is known at compile time (KC > 0),
+// which shortens the chain of dependent additions; in order otherwise.
+template <int KC>
+double sum_of(const double* x, int n) {
+    if constexpr (KC == 1)
+        return x[0];
+    else if constexpr (KC > 1)
+        return sum_of<KC / 2>(x, KC / 2) + sum_of<KC - KC / 2>(x + KC / 2, KC - KC / 2);
+    else {
+        double t = 0.0;
+        for (int c = 0; c < n; ++c)
+            t += x[c];
+        return t;
     }
 }
 
@@ -201,14 +307,16 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
 // their partial credit probabilities to the item's sums and to each
 // rating's cell, and multiplies the answers' likelihood ratios m / z into
 // ratio (its log into loglik when it gets small).
-template <int KC>
+template <int KC, bool Safe>
 void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* work,
-                double* sums, double& ratio, double& loglik) {
+                double* slow, double* sums, double& running_ratio, double& running_loglik) {
+    // Copies, which no store through a pointer below can change.
+    double ratio = running_ratio, loglik = running_loglik;
     const int K = KC > 0 ? KC : d.ncat[q];
     double local[KC > 0 ? 5 * KC : 1];
     double* pw = KC > 0 ? local : work;
     double* e = pw + K;
-    double* wpost = e + K;
+    double* wpost = e + K;  // also c (wpost[c] - P[c]) on the way
     double* wsum = wpost + K;  // over the block's answers
     double* psum = wsum + K;
     for (int c = 0; c < K; ++c)
@@ -228,12 +336,14 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
         // far out, relative to the largest weight, from logarithms.
         const double diff = s.theta[r] - beta;
         if (std::abs(diff) * (K - 1) < 300.0) {
-            const double u = s.exp_theta[r] * exp_beta;
-            double uc = 1.0;
-            for (int c = 0; c < K; ++c) {
-                pw[c] = uc * sw[c];
-                uc *= u;
-            }
+            // u^c as u^(c/2) u^(c - c/2): a short chain of products.
+            e[0] = 1.0;
+            if (K > 1)
+                e[1] = s.exp_theta[r] * exp_beta;
+            for (int c = 2; c < K; ++c)
+                e[c] = e[c / 2] * e[c - c / 2];
+            for (int c = 0; c < K; ++c)
+                pw[c] = e[c] * sw[c];
         } else {
             double top = -std::numeric_limits<double>::infinity();
             for (int c = 0; c < K; ++c)
@@ -248,109 +358,144 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             for (int c = 0; c < K; ++c)
                 e[c] *= col[c];
         }
-        double z = 0.0, m = 0.0;
-        for (int c = 0; c < K; ++c) {
-            z += pw[c];
-            m += e[c];
+        const double z = sum_of<KC>(pw, K);
+        const double m = sum_of<KC>(e, K);
+        if constexpr (Safe) {
+            if (!(m >= 1e-280)) {
+                loglik += answer_from_logs(d, s, q, r, from, to, slow, cells);
+                continue;
+            }
         }
         const double im = 1.0 / m, iz = 1.0 / z;
-        double dth = 0.0;
         for (int c = 0; c < K; ++c) {
-            wpost[c] = e[c] * im;
+            const double wc = e[c] * im;
             pw[c] *= iz;
-            wsum[c] += wpost[c];
+            wsum[c] += wc;
             psum[c] += pw[c];
-            dth += c * (wpost[c] - pw[c]);
+            e[c] = wc;
+            wpost[c] = c * (wc - pw[c]);
         }
-        s.dtheta[r] += dth;
+        s.dtheta[r] += sum_of<KC>(wpost, K);
         for (int j = from; j < to; ++j) {
             double* a = cells + s.cell[j];
             for (int c = 0; c < K; ++c)
-                a[c] += wpost[c];
+                a[c] += e[c];  // the posterior weights
         }
-        ratio *= m * iz;
-        if (ratio < 1e-200) {
-            loglik += std::log(ratio);
-            ratio = 1.0;
-        }
+        take_ratio(m * iz, ratio, loglik);
     }
+    running_ratio = ratio;
+    running_loglik = loglik;
     double* it = sums + item_slot(q, w);
     for (int c = 0; c < K; ++c) {
-        it[c] = wsum[c];
-        it[w + c] = psum[c];
+        it[c] = wsum[c] + slow[c];
+        it[w + c] = psum[c] + slow[w + c];
+        slow[c] = slow[w + c] = 0.0;
     }
 }
 
-// The same for multiple-choice item q (two categories, the answer x
-// observed): the answer's likelihood is P(x), its posterior weight 1 on x.
-void choice_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* sums,
-                  double& ratio, double& loglik) {
+// The terms of the multiple-choice answers (two categories, the answer x
+// observed) of the block's examinees, examinee by examinee: an answer's
+// likelihood is P(x), its posterior weight 1 on x. Adds to dtheta[r] and
+// the items' sums, and multiplies into ratio.
+void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double& ratio,
+                  double& loglik) {
     const int w = d.width;
-    const int nmc = d.nitem - d.nrated;
-    const double cum1 = s.cum_steps[static_cast<std::size_t>(q) * w + 1];
-    const double sw1 = s.step_weight[static_cast<std::size_t>(q) * w + 1];
-    double wsum[2] = {0.0, 0.0}, psum[2] = {0.0, 0.0};
+    const int first = d.nrated, nmc = d.nitem - d.nrated;
+    // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
+    // largest |beta + gamma_0| bounds how far out an examinee may be for
+    // the weights to be formed as products.
+    const double* cw = s.choice_weight.data();
+    const double reach = s.choice_reach;
     for (int r = begin; r < end; ++r) {
-        const int x = d.choices[static_cast<std::size_t>(r) * nmc + (q - d.nrated)];
-        if (x >= 2)
-            continue;  // missing
-        const double diff = s.theta[r] - s.beta[q];
-        double p0, p1;  // 1 / (1 + v) and v / (1 + v), v = exp(diff - gamma_0)
-        if (std::abs(diff) < 300.0) {
-            const double v = s.exp_theta[r] * s.exp_beta[q] * sw1;
-            p0 = 1.0 / (1.0 + v);
-            p1 = v * p0;
+        const int* xs = d.choices.data() + static_cast<std::size_t>(r) * nmc;
+        const double th = s.theta[r], eth = s.exp_theta[r];
+        double dth = 0.0;
+        if (std::abs(th) + reach < 300.0) {
+            for (int j = 0; j < nmc; ++j) {
+                const int x = xs[j];
+                if (x >= 2)
+                    continue;  // missing
+                const double v = eth * cw[j];
+                const double p0 = 1.0 / (1.0 + v);
+                const double p1 = v * p0;
+                double* it = sums + item_slot(first + j, w);
+                it[x] += 1.0;
+                it[w] += p0;
+                it[w + 1] += p1;
+                dth += x - p1;
+                take_ratio(x == 1 ? p1 : p0, ratio, loglik);
+            }
         } else {
-            const double a = diff - cum1;
-            const double v = std::exp(-std::abs(a));
-            const double small = v / (1.0 + v);
-            p1 = a > 0 ? 1.0 - small : small;
-            p0 = a > 0 ? small : 1.0 - small;
+            for (int j = 0; j < nmc; ++j) {
+                const int x = xs[j];
+                if (x >= 2)
+                    continue;
+                const int q = first + j;
+                // a = theta - beta - gamma_0; P(1) = 1 / (1 + e^-a)
+                const double a = th - s.beta[q] - s.cum_steps[static_cast<std::size_t>(q) * w + 1];
+                const double v = std::exp(-std::abs(a));
+                const double small = v / (1.0 + v);
+                const double p1 = a > 0 ? 1.0 - small : small;
+                const double p0 = a > 0 ? small : 1.0 - small;
+                double* it = sums + item_slot(q, w);
+                it[x] += 1.0;
+                it[w] += p0;
+                it[w + 1] += p1;
+                dth += x - p1;
+                const double px = x == 1 ? p1 : p0;
+                if (px > 0.0)
+                    take_ratio(px, ratio, loglik);
+                else  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
+                    loglik += -std::abs(a) - std::log1p(v);
+            }
         }
-        s.dtheta[r] += x - p1;
-        wsum[x] += 1.0;
-        psum[0] += p0;
-        psum[1] += p1;
-        ratio *= x == 1 ? p1 : p0;
-        if (ratio < 1e-200) {
-            loglik += std::log(ratio);
-            ratio = 1.0;
-        }
-    }
-    double* it = sums + item_slot(q, w);
-    for (int c = 0; c < 2; ++c) {
-        it[c] = wsum[c];
-        it[w + c] = psum[c];
+        s.dtheta[r] += dth;
     }
 }
 
 // Log likelihood and its terms of the block's examinees into the block's
 // sums, item by item.
-void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
+template <bool Safe>
+void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     double* sums = s.sums.data() + static_cast<std::size_t>(block) * s.stride;
     std::fill(sums, sums + s.stride, 0.0);
-    const int begin = block * kBlock;
-    const int end = std::min(d.nresp, begin + kBlock);
-    double* work = s.work.data() + static_cast<std::size_t>(block) * 5 * d.width;
+    const int begin = block * s.block;
+    const int end = std::min(d.nresp, begin + s.block);
+    double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
+    double* slow = work + 5 * d.width;
     for (int r = begin; r < end; ++r) {
         s.exp_theta[r] = std::exp(s.theta[r]);
         s.dtheta[r] = 0.0;
     }
     double loglik = 0.0;
     double ratio = 1.0;
-    for (int q = d.nrated; q < d.nitem; ++q)
-        choice_terms(d, s, q, begin, end, sums, ratio, loglik);
+    choice_terms(d, s, begin, end, sums, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
-        case 2: item_terms<2>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 3: item_terms<3>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 4: item_terms<4>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 5: item_terms<5>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        case 6: item_terms<6>(d, s, q, begin, end, work, sums, ratio, loglik); break;
-        default: item_terms<0>(d, s, q, begin, end, work, sums, ratio, loglik); break;
+        case 2: item_terms<2, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 3: item_terms<3, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 4: item_terms<4, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 5: item_terms<5, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 6: item_terms<6, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        default: item_terms<0, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
         }
     }
     sums[0] = loglik + std::log(ratio);
+}
+
+// The block's terms, the products of the evidence taken as they come; a
+// block where one underflowed (its log likelihood or a d/dtheta not a
+// finite number) is formed again with the answers whose evidence is below
+// 1e-280 summed from logarithms. The check costs nothing per answer.
+void block_terms(const CollapsedDensity& d, DensityScratch& s, int block) {
+    block_terms_as<false>(d, s, block);
+    const int begin = block * s.block;
+    const int end = std::min(d.nresp, begin + s.block);
+    double check = s.sums[static_cast<std::size_t>(block) * s.stride];
+    for (int r = begin; r < end; ++r)
+        check += s.dtheta[r];
+    if (!std::isfinite(check))
+        block_terms_as<true>(d, s, block);
 }
 
 }  // namespace
@@ -379,7 +524,6 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     auto s = std::make_shared<DensityScratch>();
     const int w = d.width;
     const int npair = d.nrated * d.nrater;
-    s->nblock = (d.nresp + kBlock - 1) / kBlock;
     s->pair_base.assign(npair, -1);
     const RatedAnswers& ra = d.ans;
     s->cell.resize(ra.rater_of.size());
@@ -394,6 +538,10 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
             s->cell[j] = s->pair_base[p] + ra.score_of[j] * K;
         }
     s->stride = cell_slot(d) + s->cells;
+    const double per_examinee = d.nresp > 0 ? static_cast<double>(ra.rater_of.size()) / d.nresp : 0.0;
+    const int units = per_examinee > 0.0 ? static_cast<int>(s->cells / (per_examinee * kBlockUnit)) + 1 : 1;
+    s->block = kBlockUnit * units;
+    s->nblock = (d.nresp + s->block - 1) / s->block;
     s->sums.assign(static_cast<std::size_t>(s->nblock) * s->stride, 0.0);
     s->theta.assign(d.nresp, 0.0);
     s->dtheta.assign(d.nresp, 0.0);
@@ -404,8 +552,9 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->step_weight.assign(static_cast<std::size_t>(d.nitem) * w, 0.0);
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
+    s->choice_weight.assign(d.nitem - d.nrated, 0.0);
     s->beta.assign(d.nitem, 0.0);
-    s->work.assign(static_cast<std::size_t>(s->nblock) * 5 * w, 0.0);
+    s->work.assign(static_cast<std::size_t>(s->nblock) * 7 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
     s->phi.assign(d.nrater, 0.0);
     s->log_psi.assign(d.nrater, 0.0);
@@ -440,7 +589,7 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         // The pool cuts the examinees into chunks; a chunk runs the blocks
         // that start in it.
         for_blocks(*d.pool, n, [&](int r0, int r1) {
-            for (int b = (r0 + kBlock - 1) / kBlock; b * kBlock < r1; ++b)
+            for (int b = (r0 + s.block - 1) / s.block; b * s.block < r1; ++b)
                 block_terms(d, s, b);
         });
     } else {
@@ -619,37 +768,16 @@ void from_unconstrained(const CollapsedDensity& d, const double* q, const ModelR
     const double sigma = std::exp(0.5 * q[at.log_var]);
     for (int r = 0; r < d.nresp; ++r)
         v.theta[r] = d.noncentred ? *v.mu + sigma * q[r] : q[r];
-    const int nfree = d.form.locations_sum_zero ? d.nitem - 1 : d.nitem;
-    double bsum = 0.0;
-    for (int i = 0; i < nfree; ++i) {
-        v.items[i].beta = q[at.beta + i];
-        bsum += q[at.beta + i];
-    }
-    if (nfree < d.nitem)
-        v.items[d.nitem - 1].beta = 0.0 - bsum;
+    std::vector<double> beta(d.nitem), phi(d.nrater), log_psi(d.nrater);
+    location_values(d, q, beta.data());
     for (int i = 0; i < d.nitem; ++i) {
-        const int K = d.ncat[i];
-        double gsum = 0.0;
-        for (int j = 0; j + 2 < K; ++j) {
-            v.items[i].gamma[j] = q[at.gamma[i] + j];
-            gsum += q[at.gamma[i] + j];
-        }
-        v.items[i].gamma[K - 2] = 0.0 - gsum;
+        v.items[i].beta = beta[i];
+        step_values(d, q, i, v.items[i].gamma);
     }
-    for (int k = 0; k < d.nrater; ++k)
-        if (at.free_slot[k] >= 0) {
-            v.phi[k] = q[at.phi + at.free_slot[k]];
-            v.psi[k] = std::exp(q[at.log_psi + at.free_slot[k]]);
-        }
-    for (const RaterGroup& g : d.groups) {
-        const int a = g.first + g.count - 1;
-        double sp = 0.0, sl = 0.0;
-        for (int k = g.first; k < a; ++k) {
-            sp += q[at.phi + at.free_slot[k]];
-            sl += q[at.log_psi + at.free_slot[k]];
-        }
-        v.phi[a] = 0.0 - sp;
-        v.psi[a] = std::exp(-sl);
+    rater_values(d, q, phi.data(), log_psi.data());
+    for (int k = 0; k < d.nrater; ++k) {
+        v.phi[k] = phi[k];
+        v.psi[k] = std::exp(log_psi[k]);
     }
     if (v.shift == nullptr)
         return;  // no modes

@@ -23,6 +23,11 @@
 // ~ N(0, 10), free gamma ~ N(0, 3), free phi and free log psi ~ N(0, 10),
 // mode shift and log spread ~ N(0, 9). The normal priors of log psi and log
 // spread are the log-normal priors of psi and spread with their Jacobian.
+// The non-centred density is that of z: the centred one times sigma^nresp.
+//
+// The examinees' terms are formed in fixed blocks of examinees on the
+// pool's threads and added in block order: the same q gives the same bits
+// on any number of threads.
 #pragma once
 
 #include <memory>

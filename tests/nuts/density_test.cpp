@@ -31,6 +31,7 @@ struct Case {
     bool narrow = false;  // rater 0's kernel so narrow that its rows underflow
     int nmc = 0;          // multiple-choice items after the rated ones
     bool mixed = false;   // the mixed-format form: mean held at 0, inverse gamma(3, 1), free locations
+    bool far = false;     // two examinees so far out that the partial credit weights overflow exp
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -89,6 +90,10 @@ Set make_set(const Case& c, hrm::WorkerPool* pool = nullptr, unsigned seed = 7) 
     if (at.mu >= 0)
         s.q[at.mu] = 0.3;
     s.q[at.log_var] = std::log(1.4);
+    if (c.far) {
+        s.q[0] = 400.0;
+        s.q[1] = -350.0;
+    }
     if (c.narrow) {
         // Rater 0 (free, mode 0 on item 0): spread e^-4.6 = 0.01, shift 0.5.
         s.q[at.phi + at.free_slot[0]] = 0.5;
@@ -114,6 +119,8 @@ const std::vector<Case>& cases() {
         {"mixed format, multiple-choice items", 11, {3, 5}, 4, 0, {}, 0.4, false, false, 3, true},
         {"mixed format, non-centred", 11, {4}, 3, 0, {}, 0.4, true, false, 2, true},
         {"mixed format, multiple-choice only", 9, {}, 0, 0, {}, 0.0, false, false, 2, true},
+        {"proficiencies far out", 6, {4, 2}, 8, 1, {{0, 7}, {7, 1}}, 0.0, false, false, 2, false, true},
+        {"proficiencies far out, mixed format", 6, {5}, 3, 0, {}, 0.0, false, false, 2, true, true},
     };
     return all;
 }
@@ -343,6 +350,65 @@ TEST(CollapsedDensity, UnconstrainedCoordinatesRoundTrip) {
         hrm::to_unconstrained(d, v, back.data());
         for (std::size_t i = 0; i < back.size(); ++i)
             EXPECT_NEAR(back[i], s.q[i], 1e-12) << "coordinate " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Ratings that no ideal rating fits closely, by narrow raters: the
+// evidence's products underflow, and the answer is summed from logarithms.
+TEST(CollapsedDensity, EvidenceBelowTheSmallestDoubleIsSummedFromLogarithms) {
+    const int K = 6;
+    std::vector<int> x = {0, 0, 0, 0, 5, 5, 3, 5};  // raters 0..7 on the one answer
+    hrm::RatedAnswers ans = hrm::make_rated_answers(1, {K}, 8, K, [&](int, int) { return x.data(); });
+    const hrm::CollapsedDensity d = hrm::make_collapsed_density(std::move(ans), std::vector<int>(8, 1), 1,
+                                                                {{0, 7}, {7, 1}}, false, nullptr);
+    const hrm::DensityLayout& at = d.at;
+    std::vector<double> q(at.dim, 0.0), g(at.dim);
+    q[at.log_var] = std::log(2.0);
+    q[at.phi + 4] = 0.1;
+    for (int k = 0; k < 6; ++k)
+        q[at.log_psi + k] = std::log(0.15);  // rater 6 absorbs: spread 0.15^-6
+    const double lp = hrm::collapsed_log_density_gradient(&d, q.data(), g.data());
+    ASSERT_TRUE(std::isfinite(lp));
+
+    // The answer's log likelihood from the estimators' kernels, in logs.
+    Values v(d);
+    hrm::from_unconstrained(d, q.data(), v.refs());
+    hrm::Storage store({"test", 0, 0});
+    hrm::Mat<double> T;
+    T.Mat2(store, K, K);
+    std::vector<double> prob(K), terms(K);
+    hrm::pcm(v.items[0], v.theta[0], prob.data());
+    for (int c = 0; c < K; ++c) {
+        terms[c] = std::log(prob[c]);
+        for (int k = 0; k < 8; ++k) {
+            hrm::calc_trans(K, v.phi[k], v.psi[k], {v.shift[1], v.spread[1]}, T);
+            double sum = 0.0;
+            for (int j = 0; j < K; ++j)
+                sum += T.elem[c * K + j];
+            terms[c] += std::log(T.elem[c * K + x[k]] / sum);
+        }
+    }
+    const double top = *std::max_element(terms.begin(), terms.end());
+    EXPECT_LT(top, std::log(1e-280));  // the products would underflow
+    double sum = 0.0;
+    for (double t : terms)
+        sum += std::exp(t - top);
+    // The priors at q: theta 0 and mu 0 about var 2; the free raters' log spreads and rater 4's shift.
+    const double prior = -0.5 * std::log(2.0) - 1.0 * std::log(2.0) - 0.5 + 6 * -0.5 * std::log(0.15) * std::log(0.15) / 10 -
+                         0.5 * 0.01 / 10;
+    EXPECT_NEAR(lp, top + std::log(sum) + prior, 1e-9 * std::abs(lp));
+
+    for (int i = 0; i < at.dim; ++i) {
+        const double h = 1e-6;
+        std::vector<double> up = q, down = q;
+        up[i] += h;
+        down[i] -= h;
+        const double fd = (value_at(d, up) - value_at(d, down)) / (2 * h);
+        EXPECT_NEAR(g[i], fd, 1e-4 * (1.0 + std::abs(fd))) << "coordinate " << i;
     }
 }
 
