@@ -19,8 +19,13 @@ struct NutsMode {
     NutsChain chain;
 };
 
-// Most steps of the climb towards the mode that starts a chain.
-inline constexpr int kStartClimbSteps = 200;
+// Steps of the climb that starts a chain: enough to leave the steep slopes
+// around a random start (200 and 20 both kept a 600-examinee gradex chain
+// out of a far stiff region its first trajectory reached from the start
+// itself), few enough not to settle in a sharp minor mode (200 took a
+// 4000-examinee gradex-mc chain to a rater spread of 0.001, where the
+// step size fell to 1e-7; 20 and none did not).
+inline constexpr int kStartClimbSteps = 20;
 
 // The sampler from the state's values (to_q(density, q) writes them as
 // coordinates) moved towards the posterior's mode (climb.hpp), with
