@@ -2,6 +2,7 @@
 
 #include "adapt.hpp"
 #include "fast_sweep.hpp"
+#include "nuts_mode.hpp"
 
 #include <string>
 #include <utility>
@@ -71,12 +72,17 @@ void write_regression(RunFiles& files, const RegressionDraw& r) {
 }
 
 void stop_if_write_failed(const RunFiles& f) {
-    stop_on_write_failure(kProgram, {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig});
+    stop_on_write_failure(kProgram,
+                          {&f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig, &f.extras.nuts});
 }
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
                    RunRecord record) {
     record.table = f.table;
+    if (state.nuts) {
+        record.divergences = state.nuts->chain.divergences;
+        record.warmup_divergences = state.nuts->chain.warmup_divergences;
+    }
     end_run(kProgram, f.log, f.start, state.fast ? &state.fast->scales : nullptr, plan, monitor, f.extras,
             std::move(record), &f.log, &f.eta, &f.tau, &f.theta, &f.gamma, &f.beta, &f.mu_sig);
 }

@@ -3,6 +3,7 @@
 #include "draw_files.hpp"
 #include "adapt.hpp"
 #include "fast_sweep.hpp"
+#include "nuts_sweep.hpp"
 
 #include <utility>
 
@@ -73,6 +74,8 @@ void set_up_run(const RunSize& size, Run& run) {
         [&](int adapt_sweeps, const ScaleTable& scales) {
             return make_fast_mode(size, run.data, run.state, run.storage, adapt_sweeps, &scales);
         });
+    if (plan.nuts)
+        run.state.nuts = make_nuts_mode(size, run.data, run.state, plan.warmup);
 }
 
 }  // namespace mixed

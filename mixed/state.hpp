@@ -15,6 +15,10 @@
 #include "run_control.hpp"
 #include "variants.hpp"
 
+namespace hrm {
+struct NutsMode;  // the gradient sampler's state (nuts/nuts_mode.hpp)
+}
+
 namespace mixed {
 
 struct FastMode;  // the fast-mixing sweep's state (fast_sweep.hpp)
@@ -45,6 +49,7 @@ struct SamplerState {
     Parameters par;
     Work work;
     std::shared_ptr<FastMode> fast;  // set with --adapt or --scales: the fast-mixing sweep runs
+    std::shared_ptr<hrm::NutsMode> nuts;  // set with --sampler nuts: the gradient sampler runs
 };
 
 // Starting values: population variance 0.444, every phi 0 and psi 1 with

@@ -3,6 +3,7 @@
 #include "draw_lines.hpp"
 #include "fast_sweep.hpp"
 #include "item_moves.hpp"
+#include "nuts_sweep.hpp"
 #include "sweep_steps.hpp"
 #include "tuning.hpp"
 #include "variants.hpp"
@@ -34,6 +35,10 @@ void update_raters(const RunSize& size, const MixedData& data, SamplerState& s, 
 void sweep(int it, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
     if (s.fast) {
         fast_sweep(it, *s.fast, size, data, s, files);
+        return;
+    }
+    if (s.nuts) {
+        nuts_sweep(it, *s.nuts, size, data, s, files);
         return;
     }
     Parameters& p = s.par;

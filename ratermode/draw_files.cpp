@@ -2,6 +2,7 @@
 
 #include "adapt.hpp"
 #include "fast_sweep.hpp"
+#include "nuts_sweep.hpp"
 
 #include <string>
 #include <utility>
@@ -76,7 +77,8 @@ RunFiles create_run_files(const RunSize& size, std::time_t start, const RunPlan&
 }
 
 void stop_if_write_failed(const RunFiles& f) {
-    stop_on_write_failure(kProgram, {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out});
+    stop_on_write_failure(kProgram,
+                          {&f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out, &f.extras.nuts});
 }
 
 void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, RunMonitor& monitor,
@@ -91,6 +93,10 @@ void write_run_end(RunFiles& f, const SamplerState& state, const RunPlan& plan, 
         if (g > 0)
             end_line(f.out);
         put_rates(f.out, record.acceptance[g].rates);
+    }
+    if (state.nuts) {
+        record.divergences = state.nuts->chain.divergences;
+        record.warmup_divergences = state.nuts->chain.warmup_divergences;
     }
     end_run(kProgram, f.log, f.start, state.fast ? &state.fast->scales : nullptr, plan, monitor, f.extras,
             std::move(record), &f.log, &f.theta, &f.gamma, &f.beta, &f.mu_sig_rater, &f.mode, &f.out);

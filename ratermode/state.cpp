@@ -3,6 +3,7 @@
 #include "draw_files.hpp"
 #include "adapt.hpp"
 #include "fast_sweep.hpp"
+#include "nuts_sweep.hpp"
 
 #include <cstdlib>
 #include <utility>
@@ -101,6 +102,8 @@ void set_up_run(const RunSize& size, Run& run) {
         [&](int adapt_sweeps, const ScaleTable& scales) {
             return make_fast_mode(size, run.data, run.state, adapt_sweeps, &scales);
         });
+    if (plan.nuts)
+        run.state.nuts = make_nuts_mode(size, run.data, run.state, plan.warmup);
 }
 
 }  // namespace ratermode

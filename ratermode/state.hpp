@@ -16,6 +16,10 @@
 #include "run_control.hpp"
 #include "variants.hpp"
 
+namespace hrm {
+struct NutsMode;  // the gradient sampler's state (nuts/nuts_mode.hpp)
+}
+
 namespace ratermode {
 
 struct FastMode;  // the fast-mixing sweep's state (fast_sweep.hpp)
@@ -88,6 +92,7 @@ struct SamplerState {
     MoveCounts counts;
     Work work;
     std::shared_ptr<FastMode> fast;  // set with --adapt or --scales: the fast-mixing sweep runs
+    std::shared_ptr<hrm::NutsMode> nuts;  // set with --sampler nuts: the gradient sampler runs
 
     hrm::Mat<double>& trans_at(int k, int m) { return par.trans[k * nmode + m]; }
     const hrm::Mat<double>& trans_at(int k, int m) const { return par.trans[k * nmode + m]; }

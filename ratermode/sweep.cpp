@@ -4,6 +4,7 @@
 #include "fast_sweep.hpp"
 #include "item_moves.hpp"
 #include "mode_moves.hpp"
+#include "nuts_sweep.hpp"
 #include "rater_moves.hpp"
 #include "sweep_steps.hpp"
 #include "tuning.hpp"
@@ -68,6 +69,10 @@ void write_mode(const SamplerState& s, int m, RunFiles& files, MoveCounts& c) {
 void sweep(int it, const RunSize& size, const RaterData& data, SamplerState& s, RunFiles& files) {
     if (s.fast) {
         fast_sweep(it, *s.fast, s, data, size, files);
+        return;
+    }
+    if (s.nuts) {
+        nuts_sweep(it, *s.nuts, s, files);
         return;
     }
     Parameters& p = s.par;

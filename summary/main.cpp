@@ -24,6 +24,7 @@
 #include "scores.hpp"
 #include "table.hpp"
 #include "text_io.hpp"
+#include "sampler_warnings.hpp"
 #include "warnings.hpp"
 
 using namespace hrm;
@@ -266,6 +267,8 @@ int main(int argc, char** argv) {
     for (const std::string& w : summary::convergence_warnings(table, chains))
         warnings.push_back(w);
     for (const std::string& w : summary::prior_width_warnings(table, chains))
+        warnings.push_back(w);
+    for (const std::string& w : summary::sampler_warnings(chains))
         warnings.push_back(w);
     for (const std::string& w : warnings)
         put_line(out.screen, w);

@@ -27,6 +27,8 @@ RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultS
     plan.fast = options.adapt_sweeps.has_value() || options.scales_file.has_value();
     plan.adapt_sweeps = options.adapt_sweeps.value_or(0);
     plan.scales_file = options.scales_file;
+    plan.nuts = options.sampler.has_value();
+    plan.warmup = plan.nuts ? options.warmup_sweeps.value_or(kDefaultNutsWarmup) : 0;
     return plan;
 }
 
@@ -56,6 +58,8 @@ void check_run_folder(const char* program, const RunPlan& plan, std::initializer
         require_creatable(program, run_path(plan, kScoresFile));
     if (plan.record)
         require_creatable(program, run_path(plan, kRunRecordFile));
+    if (plan.nuts)
+        require_creatable(program, run_path(plan, kNutsOutFile));
 }
 
 void create_run_outputs(const char* program, const RunPlan& plan, std::initializer_list<RunFile> files,
@@ -70,6 +74,8 @@ void create_run_outputs(const char* program, const RunPlan& plan, std::initializ
         outputs.push_back({&extras.record, run_path(plan, kRunRecordFile)});
     if (plan.fast)
         outputs.push_back({&extras.scales, run_path(plan, kScalesFile)});
+    if (plan.nuts)
+        outputs.push_back({&extras.nuts, run_path(plan, kNutsOutFile)});
     create_outputs(program, outputs.data(), static_cast<int>(outputs.size()));
 }
 
@@ -117,6 +123,10 @@ RunRecord run_record(const char* program, int argc, char** argv, const RunPlan& 
     r.scores_burnin = plan.scores_burnin;
     if (plan.fast)
         r.adaptation_sweeps = plan.adapt_sweeps;
+    if (plan.nuts) {
+        r.adaptation_sweeps = plan.warmup;
+        r.sampler = "nuts";
+    }
     return r;
 }
 

@@ -21,6 +21,9 @@
 
 namespace hrm {
 
+// The gradient sampler's diagnostics, a line a sweep (lib/nuts/diagnostics_file.hpp).
+inline constexpr const char* kNutsOutFile = "nuts.out";
+
 struct RunPlan {
     std::string folder;             // --out DIR, or the program's own folder
     bool make_folder = false;       // --out: the folder is made when missing
@@ -36,6 +39,8 @@ struct RunPlan {
     int adapt_sweeps = 0;                    // --adapt W (0 without)
     std::optional<std::string> scales_file;  // --scales FILE
     std::FILE* terminal = stdout;            // what the run prints besides its files (a fit's chain: kept)
+    bool nuts = false;  // --sampler nuts, which writes nuts.out
+    int warmup = 0;     // its warm-up sweeps (--warmup W or the default)
 };
 
 RunPlan plan_run(const RunOptions& options, const char* default_folder, DefaultSeed default_seed);
@@ -66,6 +71,7 @@ struct RunExtras {
     OutFile scores;
     OutFile record;
     OutFile scales;  // scales.out of the fast-mixing mode, written by the estimator
+    OutFile nuts;    // nuts.out of the gradient sampler, a line a sweep
 };
 
 // One of a run's files: where it is kept, and its name in the folder.

@@ -21,7 +21,7 @@ void end_run(const char* program, OutFile& log, std::time_t start, const ScaleTa
     if (scales != nullptr)
         put_scales(extras.scales, *scales);
     write_run_close(log, start, 3, plan, monitor, extras, std::move(record));
-    close_outputs(program, {draw_files..., &extras.scores, &extras.record, &extras.scales});
+    close_outputs(program, {draw_files..., &extras.scores, &extras.record, &extras.scales, &extras.nuts});
 }
 
 }  // namespace hrm

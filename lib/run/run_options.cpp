@@ -7,6 +7,7 @@
 #include "cli.hpp"
 #include "fit_plan.hpp"
 #include "output_folder.hpp"
+#include "printable.hpp"
 
 namespace hrm {
 
@@ -82,6 +83,24 @@ ParsedOptions parse_options(const char* program, int argc, char** argv, std::spa
     return parsed;
 }
 
+namespace {
+
+void check_sampler_options(const char* program, const RunOptions& options, int nsim) {
+    if (options.sampler && *options.sampler != "nuts")
+        refuse(program, "--sampler NAME: \"" + printable(*options.sampler) + "\" is not a sampler (nuts)");
+    if (options.warmup_sweeps && !options.sampler)
+        refuse(program, "--warmup W needs --sampler nuts (the other samplers take --adapt W)");
+    if (options.sampler && (options.adapt_sweeps || options.scales_file))
+        refuse(program, std::string("--sampler nuts and ") + (options.adapt_sweeps ? "--adapt" : "--scales") +
+                            " are two samplers: give one");
+    const int warmup = options.warmup_sweeps.value_or(kDefaultNutsWarmup);
+    if (options.sampler && warmup >= nsim)
+        refuse(program, "--warmup W: " + std::to_string(warmup) + (options.warmup_sweeps ? "" : " (the default)") +
+                            " is not below the sweeps (" + std::to_string(nsim) + "), so no sweep would be kept");
+}
+
+}  // namespace
+
 void check_run_options(const char* program, const RunOptions& options, int nsim) {
     if (options.scores_burnin && *options.scores_burnin >= nsim)
         refuse(program, "--scores B: " + std::to_string(*options.scores_burnin) + " is not below the sweeps (" +
@@ -89,6 +108,7 @@ void check_run_options(const char* program, const RunOptions& options, int nsim)
     if (options.adapt_sweeps && *options.adapt_sweeps >= nsim)
         refuse(program, "--adapt W: " + std::to_string(*options.adapt_sweeps) + " is not below the sweeps (" +
                             std::to_string(nsim) + "), so no sweep would be kept");
+    check_sampler_options(program, options, nsim);
     if (options.out_dir)
         check_output_folder(program, *options.out_dir);
     if (options.chains)

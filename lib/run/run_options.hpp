@@ -17,6 +17,9 @@ namespace hrm {
 // The most threads --threads takes.
 inline constexpr int kMaxThreads = 256;
 
+// The gradient sampler's warm-up sweeps without --warmup.
+inline constexpr int kDefaultNutsWarmup = 1000;
+
 // What the options of one run set. An empty field: the option was not given.
 struct RunOptions {
     std::optional<std::int64_t> seed;    // --seed N: the generator's 48-bit start state
@@ -35,6 +38,8 @@ struct RunOptions {
     std::optional<std::string> groups;       // --groups one|FILE: the rater groups (gradex)
     std::optional<std::string> mc_table;     // --mc-table FILE: multiple-choice answers (gradex-mc)
     std::optional<std::string> rater_table;  // --rater-table FILE: rater covariates (gradex-mc)
+    std::optional<std::string> sampler;      // --sampler NAME: "nuts", the No-U-Turn sampler
+    std::optional<int> warmup_sweeps;        // --warmup W: the gradient sampler's warm-up sweeps
     bool help = false;                   // --help, -h (every program)
     bool version = false;                // --version (every program)
 };
@@ -84,6 +89,9 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--mc-table", "FILE", &RunOptions::mc_table, 0, 0, "gradex-mc: multiple-choice answers (examinee,item,response)"},
     {"--rater-table", "FILE", &RunOptions::rater_table, 0, 0, "gradex-mc: rater covariates (rater, a column each)"},
     {"--monitor", "LIST", &RunOptions::monitor, 0, 0, "theta.out: these examinees (all, or names/indices a,b,..)"},
+    {"--sampler", "NAME", &RunOptions::sampler, 0, 0, "nuts: the No-U-Turn sampler on the collapsed posterior"},
+    {"--warmup", "W", &RunOptions::warmup_sweeps, 0, 2147483646,
+     "with --sampler nuts: W warm-up sweeps (default 1000)"},
 };
 
 struct ParsedOptions {
@@ -98,9 +106,11 @@ struct ParsedOptions {
 ParsedOptions parse_options(const char* program, int argc, char** argv, std::span<const OptionSpec> table);
 
 // The checks that need the positional arguments too, before any file is
-// created or emptied (status 2): --scores B below nsim; --out DIR naming a
-// folder or nothing yet, in a folder that exists; --chains K with --out and
-// its last chain at most 255.
+// created or emptied (status 2): --scores B below nsim; --sampler naming
+// nuts, alone of the samplers (not with --adapt or --scales), its warm-up
+// (--warmup W, which needs it) below nsim; --out DIR naming a folder or
+// nothing yet, in a folder that exists; --chains K with --out and its last
+// chain at most 255.
 void check_run_options(const char* program, const RunOptions& options, int nsim);
 
 // The table as --help lines, one an option, with --help and --version last

@@ -102,6 +102,11 @@ std::string run_record_json(const RunRecord& r) {
     j += "  \"adaptation_sweeps\": " + json_optional(r.adaptation_sweeps) + ",\n";
     if (r.table)
         j += "  \"table\": " + json_string(*r.table) + ",\n";
+    if (r.sampler) {
+        j += "  \"sampler\": " + json_string(*r.sampler) + ",\n";
+        j += "  \"divergences\": " + std::to_string(r.divergences) + ",\n";
+        j += "  \"warmup_divergences\": " + std::to_string(r.warmup_divergences) + ",\n";
+    }
     j += "  \"acceptance\": {";
     for (std::size_t g = 0; g < r.acceptance.size(); ++g) {
         j += (g ? ",\n    " : "\n    ") + json_string(r.acceptance[g].name) + ": [";

@@ -36,6 +36,11 @@ struct RunRecord {
     std::optional<int> scores_burnin;          // --scores B
     std::optional<int> adaptation_sweeps;      // sweeps that tuned the proposal scales (null: none)
     std::optional<std::string> table;          // --table: the table of ratings read (no member without)
+    // The gradient sampler's runs only: "sampler": "nuts" and its divergent
+    // transitions after warm-up and during it (absent for other samplers).
+    std::optional<std::string> sampler;
+    long divergences = 0;
+    long warmup_divergences = 0;
     std::vector<AcceptanceRates> acceptance;
 };
 

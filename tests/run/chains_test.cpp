@@ -44,7 +44,9 @@ TEST(Chains, EachChainWritesTheFilesOfTheChainRunAlone) {
         const char* name;
         std::vector<std::string> options;
     };
-    const Sampler samplers[] = {{"default", {"--scores", "4"}}, {"--adapt", {"--adapt", "5", "--scores", "4"}}};
+    const Sampler samplers[] = {{"default", {"--scores", "4"}},
+                                {"--adapt", {"--adapt", "5", "--scores", "4"}},
+                                {"--sampler nuts", {"--sampler", "nuts", "--warmup", "5", "--scores", "4"}}};
     struct Fit {
         int first;
         const char* threads;

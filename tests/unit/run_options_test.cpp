@@ -145,3 +145,38 @@ TEST(OutputFolder, MadeWhenMissingAndKeptWhenThere) {
     EXPECT_EXIT(make_output_folder("gradex", (dir.path / "chain1" / "keep.txt").string()),
                 testing::ExitedWithCode(kExitOutputOpen), "^gradex: .*keep.txt: cannot create the folder: ");
 }
+
+// --sampler names nuts, alone of the samplers; --warmup needs it, and the
+// warm-up (given or the default 1000) must leave sweeps to keep.
+TEST(RunOptions, SamplerAndWarmupChecks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto with = [](std::optional<std::string> sampler, std::optional<int> warmup, std::optional<int> adapt,
+                   bool scales) {
+        RunOptions o;
+        o.sampler = std::move(sampler);
+        o.warmup_sweeps = warmup;
+        o.adapt_sweeps = adapt;
+        if (scales)
+            o.scales_file = "scales.out";
+        return o;
+    };
+    check_run_options("gradex", with("nuts", 99, std::nullopt, false), 100);
+    check_run_options("gradex", with("nuts", std::nullopt, std::nullopt, false), 1001);
+    struct Case {
+        RunOptions options;
+        int nsim;
+        std::string message;
+    };
+    const Case cases[] = {
+        {with("hmc", std::nullopt, std::nullopt, false), 2000, "--sampler NAME: \"hmc\" is not a sampler \\(nuts\\)"},
+        {with(std::nullopt, 10, std::nullopt, false), 2000, "--warmup W needs --sampler nuts"},
+        {with("nuts", std::nullopt, 10, false), 2000, "--sampler nuts and --adapt are two samplers: give one"},
+        {with("nuts", std::nullopt, std::nullopt, true), 2000, "--sampler nuts and --scales are two samplers"},
+        {with("nuts", 100, std::nullopt, false), 100, "--warmup W: 100 is not below the sweeps \\(100\\)"},
+        {with("nuts", std::nullopt, std::nullopt, false), 1000,
+         "--warmup W: 1000 \\(the default\\) is not below the sweeps \\(1000\\)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(check_run_options("gradex", c.options, c.nsim), testing::ExitedWithCode(kExitBadArgument),
+                    "^gradex: " + c.message);
+}

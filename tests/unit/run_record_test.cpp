@@ -72,4 +72,12 @@ TEST(RunRecord, WholeRecord) {
     const std::string j = run_record_json(r);
     EXPECT_NE(j.find("\"interrupted_by\": null,\n"), std::string::npos);
     EXPECT_NE(j.find("\"acceptance\": {}\n}"), std::string::npos);
+    EXPECT_EQ(j.find("sampler"), std::string::npos);  // other samplers' records have no sampler members
+    r.sampler = "nuts";
+    r.adaptation_sweeps = 1000;
+    r.divergences = 3;
+    r.warmup_divergences = 41;
+    EXPECT_NE(run_record_json(r).find("  \"adaptation_sweeps\": 1000,\n  \"sampler\": \"nuts\",\n"
+                                      "  \"divergences\": 3,\n  \"warmup_divergences\": 41,\n  \"acceptance\""),
+              std::string::npos);
 }

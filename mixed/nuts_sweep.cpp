@@ -1,0 +1,47 @@
+#include "nuts_sweep.hpp"
+
+#include "diagnostics_file.hpp"
+#include "draw_lines.hpp"
+#include "nuts_density.hpp"
+#include "regression.hpp"
+#include "sweep_steps.hpp"
+#include "variants.hpp"
+
+namespace mixed {
+
+using namespace hrm;
+
+namespace {
+
+// Proficiencies as theta = sigma z with z the coordinates (the population
+// mean stays 0), as in gradex.
+constexpr bool kNoncentred = true;
+
+}  // namespace
+
+std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const MixedData& data, SamplerState& s, int warmup) {
+    return hrm::make_nuts_mode(
+        make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup);
+}
+
+void nuts_sweep(int it, NutsMode& n, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
+    write_progress_line(files.log, it);
+    const TransitionInfo info =
+        nuts_step(n, [&](const CollapsedDensity& d, const double* q) { from_unconstrained(d, q, s); });
+    Parameters& p = s.par;
+    item_loop(static_cast<int>(p.items.size()), p.items.data(), files.gamma, files.beta, [](int) {});
+    write_pair(files.mu_sig, p.pop_var, p.pop_mean);
+    if (size.nquest > 0) {
+        for (int k = 0; k < size.drow; ++k)
+            write_pair(files.mu_sig, p.phi[k], p.psi[k]);
+        draw_regression(p.phi.data(), p.psi.data(), data.design, data.proj, data.xtx_inv_chol, data.df,
+                        s.work.regression);
+        write_regression(files, s.work.regression);
+    }
+    end_line(files.mu_sig);
+    write_monitored_line(files.theta, p.theta, kMixedFormat.monitored);
+    write_nuts_line(files.extras.nuts, info);
+}
+
+}  // namespace mixed
