@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "delimited_text.hpp"
+#include "utf8.hpp"
 
 using hrm::valid_utf8;
 
