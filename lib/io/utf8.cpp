@@ -1,5 +1,7 @@
 #include "utf8.hpp"
 
+#include <cstdio>
+
 namespace hrm {
 
 std::size_t utf8_char_length(std::string_view s, std::size_t i) {
@@ -45,6 +47,23 @@ bool valid_utf8(std::string_view s, std::size_t& bad_at) {
         i += n;
     }
     return true;
+}
+
+std::string utf8_or_escapes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t n = utf8_char_length(s, i); n > 0) {
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(s[i])));
+        out += hex;
+        ++i;
+    }
+    return out;
 }
 
 bool c1_control_at(std::string_view s, std::size_t i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace hrm {
@@ -16,6 +17,11 @@ std::size_t utf8_char_length(std::string_view text, std::size_t i);
 // True when text is valid UTF-8; else bad_at is the offset of the first
 // byte that begins no character.
 bool valid_utf8(std::string_view text, std::size_t& bad_at);
+
+// The text with every byte that begins no UTF-8 character written as the
+// four characters \xfe (two lowercase hex digits), as messages show it:
+// valid UTF-8 for a JSON writer, whatever bytes a file name holds.
+std::string utf8_or_escapes(std::string_view text);
 
 // The length of the UTF-8 character of two to four bytes at text[i] (a
 // byte from 0x80), or 0 when none begins there or it is a C1 control
