@@ -38,4 +38,11 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+std::string quoted(std::string_view text) {
+    std::string q(1, '"');
+    q.append(printable(text));
+    q.push_back('"');
+    return q;
+}
+
 }  // namespace hrm

@@ -14,5 +14,8 @@ namespace hrm {
 // the result is always one printable line.
 std::string printable(std::string_view text);
 
+// The text printable and in double quotes: a name in a message.
+std::string quoted(std::string_view text);
+
 
 }  // namespace hrm
