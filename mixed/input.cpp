@@ -32,15 +32,6 @@ double read_real(TokenFile& in, long total, Where where) {
 // Positions in messages count from 0, as the program numbers examinees, items and raters.
 std::string pos(const char* a, long i) { return std::string(a) + " " + std::to_string(i); }
 
-// Every table grows with the numbers read and takes its storage only when
-// they are all there, never ahead of them from the counts, so that a file
-// that ends early is found short within the memory its own numbers take.
-template <typename Type>
-void fill(Storage& storage, Mat<Type>& m, int rows, int cols, const std::vector<Type>& values) {
-    m.Mat2(storage, rows, cols);
-    std::copy(values.begin(), values.end(), m.elem);
-}
-
 // Ratings, examinee by examinee, item by item, rater by rater; the given
 // ones (below the item's ncat) are kept.
 void read_ratings(TokenFile& in, const RunSize& size, Ratings& ratings) {
@@ -114,40 +105,35 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
         read_ratings(cr, size, d.ratings);
     }
 
+    // Every table grows with the numbers read and takes its storage only
+    // when they are all there, never ahead of them from the counts, so that
+    // a file that ends early is found short within the memory its own
+    // numbers take.
     const long nd = static_cast<long>(dr) * dc;
-    std::vector<double> reals;
+    std::vector<double> x;
     for (int r = 0; r < dr; ++r)
         for (int c = 0; c < dc; ++c)
-            reals.push_back(read_real(design, nd, [&] { return cell(r, c); }));
-    fill(storage, d.design, dr, dc, reals);
-    d.design_t.Mat2(storage, dc, dr);
-    for (int r = 0; r < dr; ++r)
-        for (int c = 0; c < dc; ++c)
-            d.design_t.elem[c * dr + r] = d.design.elem[r * dc + c];
+            x.push_back(read_real(design, nd, [&] { return cell(r, c); }));
 
     const long nsq = static_cast<long>(dc) * dc;
     // X'X is read with its inverse, value by value, and checked; the model
     // does not use it (design_fit forms it from the design).
-    reals.clear();
+    std::vector<double> inv;
     for (int r = 0; r < dc; ++r)
         for (int c = 0; c < dc; ++c) {
             read_real(xtx, nsq, [&] { return cell(r, c); });
-            reals.push_back(read_real(xtx_inv, nsq, [&] { return cell(r, c); }));
+            inv.push_back(read_real(xtx_inv, nsq, [&] { return cell(r, c); }));
         }
-    fill(storage, d.xtx_inv, dc, dc, reals);
-    d.proj.Mat2(storage, dc, dr);
-    compute_proj(d.xtx_inv, d.design_t, d.proj);
-    d.df = dr - dc;
 
-    reals.clear();
+    std::vector<double> factor;
     for (int r = 0; r < dc; ++r)
         for (int c = 0; c < dc; ++c)
-            reals.push_back(read_real(chol, nsq, [&] { return cell(r, c); }));
-    fill(storage, d.xtx_inv_chol, dc, dc, reals);
+            factor.push_back(read_real(chol, nsq, [&] { return cell(r, c); }));
+    place_design(storage, d, dr, dc, x, inv, factor);
 
     std::vector<int> ints;
     read_mc_answers(mc, size, ints);
-    fill(storage, d.mc_answers, nr, size.nmc, ints);
+    fill_matrix(storage, d.mc_answers, nr, size.nmc, ints);
 
     // Read without error, but probably not what was meant.
     const long cr_left = size.table ? 0 : values_left(cr), mc_left = values_left(mc);
@@ -157,6 +143,20 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     warn_values_left(kProgram, kMultipleChoiceFile, static_cast<long>(nr) * (size.nmc + 1L), mc_left);
     finish_mixed_data(size, d, storage);
     return d;
+}
+
+void place_design(Storage& storage, MixedData& d, int dr, int dc, const std::vector<double>& design,
+                  const std::vector<double>& xtx_inv, const std::vector<double>& xtx_inv_chol) {
+    fill_matrix(storage, d.design, dr, dc, design);
+    d.design_t.Mat2(storage, dc, dr);
+    for (int r = 0; r < dr; ++r)
+        for (int c = 0; c < dc; ++c)
+            d.design_t.elem[c * dr + r] = d.design.elem[r * dc + c];
+    fill_matrix(storage, d.xtx_inv, dc, dc, xtx_inv);
+    d.proj.Mat2(storage, dc, dr);
+    compute_proj(d.xtx_inv, d.design_t, d.proj);
+    d.df = dr - dc;
+    fill_matrix(storage, d.xtx_inv_chol, dc, dc, xtx_inv_chol);
 }
 
 DesignFit design_fit(const MixedData& data) {

@@ -1,6 +1,7 @@
 // The six input files of a run: loading, checking, and the derived tables.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "command_line.hpp"
@@ -44,6 +45,19 @@ MixedData load_mixed_data(const RunSize& size, hrm::Storage& storage);
 // With --mc-table and --rater-table: the ratings, answers and design of
 // the tables read with the command line (table_input.cpp).
 MixedData mixed_data_from_tables(const RunSize& size, hrm::Storage& storage);
+
+// A table placed in storage once its values, row by row, are all there.
+template <typename Type>
+void fill_matrix(hrm::Storage& storage, hrm::Mat<Type>& m, int rows, int cols, const std::vector<Type>& values) {
+    m.Mat2(storage, rows, cols);
+    std::copy(values.begin(), values.end(), m.elem);
+}
+
+// The rater design of drow raters and dcol columns and its products, each
+// row by row, placed in data with what follows from them: X', the
+// projection (X'X)^-1 X' and the residual degrees of freedom.
+void place_design(hrm::Storage& storage, MixedData& data, int drow, int dcol, const std::vector<double>& design,
+                  const std::vector<double>& xtx_inv, const std::vector<double>& xtx_inv_chol);
 
 // What every form of the data ends with: the raters' tables and rated rows
 // built from the ratings, and the warning of unused top categories.

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cli.hpp"
+#include "run_json.hpp"
+#include "small_file.hpp"
 
 namespace summary {
 
@@ -78,11 +78,12 @@ ReadResult expand_fit_folders(std::vector<std::string>& dirs) {
         }
         std::vector<std::string> names;
         const std::string record = in_dir(dir, "run.json");
-        std::ifstream in(record);
-        if (in) {
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const SmallFile f = read_small_file(record, kMaxRunJson, "run record of the estimators");
+        if (f.status != 0)
+            return ReadResult{f.status, f.message, {}};
+        if (f.found) {
             std::string why;
-            if (!fit_chain_folders(text, names, why) && !why.empty())
+            if (!fit_chain_folders(f.text, names, why) && !why.empty())
                 return ReadResult{hrm::kExitInputData, record + ": " + why, {}};
         }
         if (names.empty())

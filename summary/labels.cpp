@@ -1,14 +1,14 @@
 #include "labels.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include <nlohmann/json.hpp>
 
+#include "cli.hpp"
+#include "small_file.hpp"
+
 namespace summary {
+
+using hrm::kExitInputData;
 
 namespace {
 
@@ -29,22 +29,21 @@ bool names_of(const nlohmann::json& j, const char* key, std::vector<std::string>
 
 }  // namespace
 
-bool attach_labels(const std::string& dir, SummaryTable& table, std::string& message) {
+int attach_labels(const std::string& dir, SummaryTable& table, std::string& message) {
     const std::string path = !dir.empty() && dir.back() == '/' ? dir + "labels.json" : dir + "/labels.json";
-    if (::access(path.c_str(), F_OK) != 0)
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> examinees, items, raters, modes;  // modes are their codes: not shown
-    if (!in.good() && !in.eof()) {
-        message = path + ": cannot be read";
-        return false;
+    const SmallFile f = read_small_file(path, kMaxLabelsJson, "labels file of a run from a table");
+    if (!f.found)
+        return 0;
+    if (f.status != 0) {
+        message = f.message;
+        return f.status;
     }
+    const nlohmann::json j = nlohmann::json::parse(f.text, nullptr, false);
+    std::vector<std::string> examinees, items, raters, modes;  // modes are their codes: not shown
     if (j.is_discarded() || !j.is_object() || !names_of(j, "examinees", examinees) || !names_of(j, "items", items) ||
         !names_of(j, "raters", raters) || !names_of(j, "modes", modes)) {
         message = path + ": not the labels of a run from a table (lists of names under examinees, items, raters, modes)";
-        return false;
+        return kExitInputData;
     }
     for (SummaryRow& row : table.rows) {
         const std::size_t open = row.variable.find('[');
@@ -69,10 +68,10 @@ bool attach_labels(const std::string& dir, SummaryTable& table, std::string& mes
         } else if (names != &items) {
             message = path + ": names " + std::to_string(names->size()) + " " + what + ", but the chains hold " +
                       row.variable + " (labels of another run?)";
-            return false;
+            return kExitInputData;
         }
     }
-    return true;
+    return 0;
 }
 
 }  // namespace summary

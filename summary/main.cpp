@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
     }
     summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
     std::string labels_fault;
-    if (!summary::attach_labels(options.read.dirs[0], table, labels_fault))
-        fail(kProgram, kExitInputData, labels_fault);
+    if (const int status = summary::attach_labels(options.read.dirs[0], table, labels_fault); status != 0)
+        fail(kProgram, status, labels_fault);
 
     Outputs out;
     open_requested(options, out);

@@ -1,10 +1,10 @@
 #include "monitored.hpp"
 
-#include <unistd.h>
-
-#include <fstream>
 #include <set>
 #include <sstream>
+
+#include "cli.hpp"
+#include "small_file.hpp"
 
 namespace summary {
 
@@ -14,20 +14,20 @@ const std::vector<int>& fixed_monitored(Estimator e) {
     return e == Estimator::ratermode ? ratermode : mixed;
 }
 
-bool read_monitored(const std::string& dir, Estimator e, std::vector<int>& monitored, bool& listed,
-                    std::string& message) {
+int read_monitored(const std::string& dir, Estimator e, std::vector<int>& monitored, bool& listed,
+                   std::string& message) {
     const std::string path = !dir.empty() && dir.back() == '/' ? dir + "monitored.out" : dir + "/monitored.out";
-    listed = ::access(path.c_str(), F_OK) == 0;
+    const SmallFile f = read_small_file(path, kMaxMonitored, "list of the examinees of theta.out");
+    listed = f.found;
     if (!listed) {
         monitored = fixed_monitored(e);
-        return true;
+        return 0;
     }
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        message = path + ": cannot be read (the examinees of theta.out)";
-        return false;
+    if (f.status != 0) {
+        message = f.message;
+        return f.status;
     }
+    const std::string line = f.text.substr(0, f.text.find('\n'));
     monitored.clear();
     std::set<int> seen;
     std::istringstream words(line);
@@ -36,15 +36,15 @@ bool read_monitored(const std::string& dir, Estimator e, std::vector<int>& monit
         if (w.size() > 10 || w.find_first_not_of("0123456789") != std::string::npos || std::stol(w) > 2147483647L ||
             !seen.insert(static_cast<int>(std::stol(w))).second) {
             message = path + ": line 1: \"" + w.substr(0, 40) + "\" is not an examinee index listed once";
-            return false;
+            return hrm::kExitInputData;
         }
         monitored.push_back(static_cast<int>(std::stol(w)));
     }
     if (monitored.empty()) {
         message = path + ": line 1: no examinee index";
-        return false;
+        return hrm::kExitInputData;
     }
-    return true;
+    return 0;
 }
 
 }  // namespace summary

@@ -144,8 +144,8 @@ Failure shape_of(const std::string& dir, ChainShape& shape, std::vector<std::str
         return failure(adapt.status, adapt.message);
     shape.adapt = adapt.sweeps;
     std::string message;
-    if (!read_monitored(dir, shape.estimator, shape.monitored, shape.listed, message))
-        return failure(kExitInputData, message);
+    if (const int status = read_monitored(dir, shape.estimator, shape.monitored, shape.listed, message); status != 0)
+        return failure(status, message);
     int nitem = 1;
     // beta.out first: its line gives the number of gamma.out lines a sweep.
     std::vector<std::string> order = draw_files(shape.estimator);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "printable.hpp"
+#include "utf8.hpp"
 
 namespace report {
 

@@ -1,17 +1,12 @@
 #include "run_json.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "cli.hpp"
-#include "line_reader.hpp"
+#include "small_file.hpp"
 
 using namespace hrm;
 using json = nlohmann::json;
@@ -142,31 +137,12 @@ RecordedAdaptation adaptation_of(const std::string& path, std::string_view text)
 }
 
 RecordedAdaptation read_adaptation(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
+    const SmallFile f = read_small_file(path, kMaxRunJson, "run record of the estimators");
+    if (!f.found)
         return {};
-    if (fd < 0)
-        return refused(kExitInputOpen, path + ": cannot open: " + std::strerror(errno));
-    std::string text;
-    int error = 0;
-    char chunk[1 << 16];
-    while (text.size() <= kMaxRunJson) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = errno;
-        if (n <= 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (error != 0)
-        return refused(kExitInputOpen, path + ": cannot read: " + std::strerror(error));
-    if (text.size() > kMaxRunJson)
-        return refused(kExitInputData, path + ": larger than " + size_text(kMaxRunJson) +
-                                           ", which no run record of the estimators reaches");
-    return adaptation_of(path, text);
+    if (f.status != 0)
+        return refused(f.status, f.message);
+    return adaptation_of(path, f.text);
 }
 
 }  // namespace summary

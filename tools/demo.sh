@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build --target gradex gradex-summary -j "$(nproc)" > /dev/null
+# All five programs, so that cmake --install build (README) finds each.
+cmake --build build --target gradex gradex-mc chainvar gradex-sim gradex-summary -j "$(nproc)" > /dev/null
 root=$(pwd)
 demo=scratch/demo
 rm -rf "$demo"

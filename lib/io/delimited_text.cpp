@@ -10,6 +10,7 @@
 #include "available_memory.hpp"
 #include "cli.hpp"
 #include "printable.hpp"
+#include "utf8.hpp"
 
 namespace hrm {
 
@@ -195,51 +196,6 @@ bool next_record(const char* program, DelimitedText& in, std::vector<std::string
         fail_at(program, in, in.record_line, fields.size(),
                 "the row ends after " + std::to_string(fields.size()) + " of the " +
                     std::to_string(in.header.size()) + " fields the header names");
-    return true;
-}
-
-bool valid_utf8(const std::string& text, std::size_t& bad_at) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned c = s[i];
-        std::size_t len = 0;
-        unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0;  // no overlong form
-            if (c == 0xED)
-                hi = 0x9F;  // no surrogate
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            if (c == 0xF4)
-                hi = 0x8F;  // nothing above U+10FFFF
-        } else {
-            bad_at = i;
-            return false;
-        }
-        if (i + len > n) {
-            bad_at = i;
-            return false;
-        }
-        for (std::size_t j = 1; j < len; ++j) {
-            const unsigned b = s[i + j];
-            if (b < (j == 1 ? lo : 0x80) || b > (j == 1 ? hi : 0xBF)) {
-                bad_at = i;
-                return false;
-            }
-        }
-        i += len;
-    }
     return true;
 }
 

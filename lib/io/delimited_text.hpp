@@ -52,8 +52,4 @@ std::string column_name(const DelimitedText& in, std::size_t i);
 [[noreturn]] void fail_at(const char* program, const DelimitedText& in, long line, std::size_t column,
                           const std::string& what);
 
-// True when text is valid UTF-8 (no overlong form, no surrogate, nothing
-// above U+10FFFF); else bad_at is the offset of the first byte that is not.
-bool valid_utf8(const std::string& text, std::size_t& bad_at);
-
 }  // namespace hrm

@@ -2,36 +2,9 @@
 
 #include <cstdio>
 
+#include "utf8.hpp"
+
 namespace hrm {
-
-namespace {
-
-bool continuation(std::string_view s, std::size_t i) {
-    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
-}
-
-}  // namespace
-
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
-    std::size_t n = 0;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = c == 0xC2 && next < 0xA0 ? 0 : 2;  // C2 80..C2 9F are the C1 controls
-    else if (c >= 0xE0 && c <= 0xEF)
-        n = (c == 0xE0 && next < 0xA0) || (c == 0xED && next > 0x9F) ? 0 : 3;  // overlong, surrogates
-    else if (c >= 0xF0 && c <= 0xF4)
-        n = (c == 0xF0 && next < 0x90) || (c == 0xF4 && next > 0x8F) ? 0 : 4;  // overlong, past U+10FFFF
-    for (std::size_t k = 1; k < n; ++k)
-        if (!continuation(s, i + k))
-            return 0;
-    return n;
-}
-
-bool c1_control_at(std::string_view s, std::size_t i) {
-    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-           static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-}
 
 std::string printable(std::string_view text) {
     std::string out;
@@ -63,6 +36,13 @@ std::string printable(std::string_view text) {
         ++i;
     }
     return out;
+}
+
+std::string quoted(std::string_view text) {
+    std::string q(1, '"');
+    q.append(printable(text));
+    q.push_back('"');
+    return q;
 }
 
 }  // namespace hrm

@@ -14,13 +14,8 @@ namespace hrm {
 // the result is always one printable line.
 std::string printable(std::string_view text);
 
-// The length of the UTF-8 character of two to four bytes at text[i] (a
-// byte from 0x80), or 0 when none begins there: a byte outside valid UTF-8
-// (a stray continuation, an overlong form, a surrogate, past U+10FFFF, cut
-// short) or a C1 control (U+0080..U+009F).
-std::size_t utf8_length(std::string_view text, std::size_t i);
-// True when a C1 control (U+0080..U+009F, valid UTF-8 of two bytes) is at
-// text[i].
-bool c1_control_at(std::string_view text, std::size_t i);
+// The text printable and in double quotes: a name in a message.
+std::string quoted(std::string_view text);
+
 
 }  // namespace hrm

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_record.hpp"
+#include "utf8.hpp"
 
 namespace hrm {
 
@@ -11,7 +12,10 @@ std::string fit_record_json(const FitRecord& r) {
     nlohmann::ordered_json j;
     j["program"] = r.program;
     j["version"] = r.version;
-    j["command_line"] = r.command_line;
+    std::vector<std::string> line;
+    for (const std::string& word : r.command_line)
+        line.push_back(utf8_or_escapes(word));  // a file name may hold any byte
+    j["command_line"] = line;
     j["seed"] = r.seed;
     j["first_chain"] = r.first_chain;
     j["chains"] = r.chain_folders.size();
@@ -25,7 +29,8 @@ std::string fit_record_json(const FitRecord& r) {
         j["interrupted_by"] = nullptr;
     else
         j["interrupted_by"] = r.interrupted_by == SIGINT ? "SIGINT" : "SIGTERM";
-    // Bytes that are not UTF-8 (a file name may hold any) are replaced, not thrown at.
+    // Every string is UTF-8 (the command line's words escaped above); replace
+    // keeps a stray byte from throwing all the same.
     return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

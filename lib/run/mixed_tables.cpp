@@ -12,15 +12,6 @@ namespace hrm {
 
 namespace {
 
-bool not_given(const std::string& f) { return f.empty() || f == "NA"; }
-
-std::string quoted(const std::string& s) {
-    std::string q(1, '"');
-    q.append(printable(s));
-    q.push_back('"');
-    return q;
-}
-
 // A finite number in the C locale's decimal form, nothing else.
 bool real_number(const std::string& s, double& v) {
     if (s.empty() || s.size() > 64)

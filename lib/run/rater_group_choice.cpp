@@ -11,17 +11,6 @@
 
 namespace hrm {
 
-namespace {
-
-std::string quoted(const std::string& s) {
-    std::string q(1, '"');
-    q.append(printable(s));
-    q.push_back('"');
-    return q;
-}
-
-}  // namespace
-
 std::vector<int> choose_rater_groups(const char* program, const std::string& spec, RatingTable* table) {
     if (spec == "one")
         return {};

@@ -12,6 +12,8 @@
 
 namespace hrm {
 
+bool not_given(const std::string& field) { return field.empty() || field == "NA"; }
+
 int NameIndex::number_of(const std::string& name) {
     const auto [it, added] = index.try_emplace(name, static_cast<int>(names.size()));
     if (added)
@@ -20,8 +22,6 @@ int NameIndex::number_of(const std::string& name) {
 }
 
 namespace {
-
-bool not_given(const std::string& field) { return field.empty() || field == "NA"; }
 
 // A whole number: an optional sign, digits, and optionally a point followed
 // by zeros only (pandas writes the whole numbers of a column that has
@@ -50,13 +50,6 @@ bool whole_number(const std::string& s, int& value) {
         return false;
     value = static_cast<int>(negative ? -v : v);
     return true;
-}
-
-std::string quoted(const std::string& name) {
-    std::string q(1, '"');
-    q.append(printable(name));
-    q.push_back('"');
-    return q;
 }
 
 // The columns a table must have and may have, and where the header puts them.

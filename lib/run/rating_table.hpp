@@ -16,6 +16,9 @@
 
 namespace hrm {
 
+// An empty field or NA: a value the table does not give.
+bool not_given(const std::string& field);
+
 // Names numbered in order of first appearance.
 struct NameIndex {
     std::vector<std::string> names;

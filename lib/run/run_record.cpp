@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "printable.hpp"
+#include "utf8.hpp"
 
 namespace hrm {
 

@@ -240,6 +240,15 @@ TEST(RunOptions, RunRecordAndReportPageAreUtf8WhateverTheNames) {
              "import sys; t = open(sys.argv[1], encoding='utf-8').read(); print('run\\\\xfe\\\\x80\\\\xe2\\\\x82' in t)",
              (r.dir.path / "page.html").string()});
         EXPECT_EQ(decoded.out, "True\n") << decoded.err;
+        // The fit's record of --chains writes the same escape.
+        const std::string fit_folder = "fit\xfe";
+        ASSERT_EQ(r.run({"--chains", "2", "--out", fit_folder}, 4).status, 0);
+        const fs::path fit = r.dir.path / fit_folder / "run.json";
+        const RunResult fit_parsed = run_program(
+            r.dir.path, {"/usr/bin/python3", "-c",
+                         "import json, sys; json.load(open(sys.argv[1], encoding='utf-8')); print('json')", fit.string()});
+        EXPECT_EQ(fit_parsed.out, "json\n") << fit_parsed.err;
+        EXPECT_NE(read_file(fit).find("\"fit\\\\xfe\""), std::string::npos) << read_file(fit);
     }
 }
 

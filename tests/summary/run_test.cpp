@@ -314,6 +314,22 @@ const BadCase kBadCases[] = {
     // run.json: a JSON object whose adaptation_sweeps is null or a count.
     {"run.json a folder", [](const fs::path& d) { fs::create_directories(d / "c0/run.json"); }, {"c0"}, 3,
      "gradex-summary: c0/run.json: cannot read: Is a directory"},
+    {"a fit's run.json a folder", [](const fs::path& d) { fs::create_directories(d / "fit/run.json"); }, {"fit"}, 3,
+     "gradex-summary: fit/run.json: cannot read: Is a directory"},
+    {"a fit's run.json endless", [](const fs::path& d) {
+         fs::create_directories(d / "fit");
+         fs::create_symlink("/dev/zero", d / "fit/run.json");
+     },
+     {"fit"}, 4, "gradex-summary: fit/run.json: larger than 16 MiB, which no run record of the estimators reaches"},
+    {"labels.json a folder", [](const fs::path& d) { fs::create_directories(d / "c0/labels.json"); }, {"c0"}, 3,
+     "gradex-summary: c0/labels.json: cannot read: Is a directory"},
+    {"labels.json endless", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "c0/labels.json"); }, {"c0"}, 4,
+     "gradex-summary: c0/labels.json: larger than 256 MiB, which no labels file of a run from a table reaches"},
+    {"monitored.out a folder", [](const fs::path& d) { fs::create_directories(d / "c0/monitored.out"); }, {"c0"}, 3,
+     "gradex-summary: c0/monitored.out: cannot read: Is a directory"},
+    {"monitored.out endless", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "c0/monitored.out"); },
+     {"c0"}, 4,
+     "gradex-summary: c0/monitored.out: larger than 256 MiB, which no list of the examinees of theta.out reaches"},
     {"draw file a folder",
      [](const fs::path& d) {
          fs::remove(d / "c0/theta.out");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "delimited_text.hpp"
+#include <utility>
+
+#include "utf8.hpp"
 
 using hrm::valid_utf8;
 
@@ -29,4 +31,17 @@ TEST(ValidUtf8, AcceptsTheStandardsFormsOnly) {
             EXPECT_EQ(at, c.bad_at) << c.text;
         }
     }
+}
+
+// For a JSON writer: valid characters kept (a C1 control too), every other
+// byte written as the text \xfe.
+TEST(ValidUtf8, BytesOutsideItAreWrittenAsEscapes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"run\xfe\x80\xe2\x82", "run\\xfe\\x80\\xe2\\x82"},
+        {"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e"},
+        {"\xc2\x85", "\xc2\x85"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(hrm::utf8_or_escapes(in), out) << in;
 }

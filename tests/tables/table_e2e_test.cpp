@@ -56,7 +56,7 @@ std::vector<std::string> csv_fields(const std::string& line) {
 }
 
 // The rows that first name an examinee, item or rater, in order, then the
-// others in reverse: another order that numbers every name as before.
+// others in reverse: another order that numbers every name as the table does.
 Rows first_names_then_reversed(const Rows& rows) {
     Rows front{rows[0]}, back;
     std::set<std::string> seen;
