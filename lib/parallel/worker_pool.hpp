@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -38,6 +39,13 @@ struct WorkerPool {
     std::atomic<std::uint32_t> bell{0};
     std::atomic<int> sleepers{0};
     std::atomic<bool> caller_asleep{false};
+    // How many workers a round may wake (allowed_processors.hpp), looked at
+    // by the caller at next_look; joined counts the workers that claimed a
+    // chunk in this round. Only who runs a chunk follows these; the chunks
+    // are cut by `threads` alone.
+    std::atomic<int> active{0};
+    std::atomic<int> joined{0};
+    std::chrono::steady_clock::time_point next_look{};
 
     WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;
