@@ -1,7 +1,6 @@
-// The processors this process may run on (sched_getaffinity): the worker
-// pool wakes no more threads than these, so that its own threads never wait
-// for a processor behind each other; which thread runs which chunk is all
-// it changes.
+// The processors this process may run on (sched_getaffinity): a worker
+// pool has no more threads than these, so that its own threads never wait
+// for a processor behind each other.
 #pragma once
 
 namespace hrm {

@@ -13,9 +13,6 @@ namespace {
 // thread let the others take over from one that is not running.
 constexpr int kMinChunk = 16;
 constexpr int kChunksPerThread = 4;
-// How often the caller looks at the processors it may run on (the affinity
-// mask may change while the process runs).
-constexpr auto kLookEvery = std::chrono::milliseconds(100);
 
 inline std::uint64_t unclaimed(std::uint64_t word) { return word & 0xFFFFFFFFu; }
 
@@ -90,20 +87,16 @@ void run_claimed(WorkerPool& pool, std::uint64_t word) {
 // a decrement of the unclaimed count in the word this thread last read, so
 // it fails when the round has moved on; the job's fields are read only after
 // a claim, while its round cannot end.
-// Returns the number of chunks this thread ran. A worker's first claim wakes
-// one more worker while chunks are left and fewer than pool.active workers
-// have joined, so a round wakes workers one by one only as long as there is
-// work for them and processors to run them.
-int run_chunks(WorkerPool& pool, std::uint64_t word, bool worker) {
+// Returns the number of chunks this thread ran. Its first claim wakes one
+// more worker while chunks are left, so a round wakes workers one by one
+// only as long as there is work for them.
+int run_chunks(WorkerPool& pool, std::uint64_t word) {
     int ran = 0;
     while (unclaimed(word) != 0) {
         if (!pool.claim.compare_exchange_weak(word, word - 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
-        if (ran++ == 0 && worker) {
-            const int joined = pool.joined.fetch_add(1, std::memory_order_relaxed) + 1;
-            if (unclaimed(word) > 1 && joined < pool.active.load(std::memory_order_relaxed))
-                ring_bell(pool, false);
-        }
+        if (ran++ == 0 && unclaimed(word) > 1)
+            ring_bell(pool, false);
         run_claimed(pool, word);
         word = pool.claim.load(std::memory_order_acquire);
     }
@@ -121,7 +114,7 @@ void worker_loop(WorkerPool* pool) {
         if (pool->stop.load(std::memory_order_acquire))
             return;
         const std::uint64_t now = pool->claim.load(std::memory_order_acquire);
-        spin = run_chunks(*pool, now, true) > 0;
+        spin = run_chunks(*pool, now) > 0;
         // The word with nothing left to claim; a round begun meanwhile is
         // seen as a change (the stopping word may be taken for this one, so
         // the wait looks at stop as well).
@@ -134,7 +127,7 @@ void worker_loop(WorkerPool* pool) {
 }  // namespace
 
 void start_workers(WorkerPool& pool, int threads) {
-    pool.threads = std::max(threads, 1);
+    pool.threads = std::clamp(threads, 1, allowed_processors());
     const int most = pool.threads * kChunksPerThread;
     pool.finished = std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<std::size_t>(most));
     for (int c = 0; c < most; ++c)
@@ -163,18 +156,6 @@ namespace {
 
 int chunk_count(const WorkerPool& pool, int n) { return std::min(pool.threads * kChunksPerThread, n / kMinChunk); }
 
-// Every kLookEvery, the workers a round may wake: one fewer than the
-// processors this process may run on, so the pool's own threads never
-// queue for a processor behind each other.
-void look_at_processors(WorkerPool& pool) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < pool.next_look)
-        return;
-    pool.next_look = now + kLookEvery;
-    const int workers = static_cast<int>(pool.workers.size());
-    pool.active.store(std::clamp(allowed_processors() - 1, 0, workers), std::memory_order_relaxed);
-}
-
 // Opens a round of `chunks` chunks of fn on [0, n); returns its claim word.
 std::uint64_t begin_round(WorkerPool& pool, int n, int chunks, void (*fn)(const void*, int, int), const void* ctx) {
     // Every chunk of the last round is done and none is claimable: no thread
@@ -184,15 +165,12 @@ std::uint64_t begin_round(WorkerPool& pool, int n, int chunks, void (*fn)(const 
     pool.n = n;
     pool.chunks = chunks;
     pool.done.store(0, std::memory_order_relaxed);
-    look_at_processors(pool);
-    pool.joined.store(0, std::memory_order_relaxed);
     std::uint64_t round = ((pool.claim.load(std::memory_order_relaxed) >> 32) + 1) & 0xFFFFFFFFu;
     if (round == 0)  // what no chunk has finished in
         round = 1;
     const std::uint64_t word = round << 32 | static_cast<std::uint64_t>(chunks);
     pool.claim.store(word, std::memory_order_seq_cst);
-    if (pool.active.load(std::memory_order_relaxed) > 0)
-        ring_bell(pool, false);
+    ring_bell(pool, false);
     return word;
 }
 
@@ -209,7 +187,7 @@ void run_blocks(WorkerPool& pool, int n, void (*fn)(const void*, int, int), cons
             fn(ctx, 0, n);
         return;
     }
-    run_chunks(pool, begin_round(pool, n, chunks, fn, ctx), false);
+    run_chunks(pool, begin_round(pool, n, chunks, fn, ctx));
     end_round(pool, chunks);
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -18,7 +17,10 @@
 namespace hrm {
 
 struct WorkerPool {
-    int threads = 1;  // the caller's thread included
+    // The caller's thread included; at most the processors the process may
+    // run on (allowed_processors.hpp, read at the start): more threads than
+    // that would only queue for processors behind each other.
+    int threads = 1;
     std::vector<std::thread> workers;
     // The job of the current round: fn(ctx, begin, end) on chunk i of n
     // indices cut into `chunks`. Written only while no chunk is claimable.
@@ -39,13 +41,6 @@ struct WorkerPool {
     std::atomic<std::uint32_t> bell{0};
     std::atomic<int> sleepers{0};
     std::atomic<bool> caller_asleep{false};
-    // How many workers a round may wake (allowed_processors.hpp), looked at
-    // by the caller at next_look; joined counts the workers that claimed a
-    // chunk in this round. Only who runs a chunk follows these; the chunks
-    // are cut by `threads` alone.
-    std::atomic<int> active{0};
-    std::atomic<int> joined{0};
-    std::chrono::steady_clock::time_point next_look{};
 
     WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;
@@ -53,7 +48,8 @@ struct WorkerPool {
     ~WorkerPool();
 };
 
-// Starts threads - 1 workers (none for 1).
+// Starts threads - 1 workers (none for 1), or one fewer than the processors
+// the process may run on if that is less.
 void start_workers(WorkerPool& pool, int threads);
 
 // A started pool of `threads` threads, to be held by a sampler state.

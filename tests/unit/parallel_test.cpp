@@ -20,8 +20,7 @@ void reseed() {
 
 // Every index of every round is visited exactly once, whatever the number of
 // threads against the number of indices (none, fewer, as many, more) and
-// against the processors (more threads than processors: only some workers
-// are woken, and the chunks are still cut for all).
+// against the processors (more threads asked for than the pool starts).
 TEST(ParallelWorkerPool, VisitsEveryIndexOnceInEveryRound) {
     for (int threads : {1, 2, 3, 8, hrm::allowed_processors() + 3}) {
         hrm::WorkerPool pool;
