@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "allowed_processors.hpp"
 #include "pool_wait.hpp"
 
 namespace hrm {
@@ -126,7 +127,7 @@ void worker_loop(WorkerPool* pool) {
 }  // namespace
 
 void start_workers(WorkerPool& pool, int threads) {
-    pool.threads = std::max(threads, 1);
+    pool.threads = std::clamp(threads, 1, allowed_processors());
     const int most = pool.threads * kChunksPerThread;
     pool.finished = std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<std::size_t>(most));
     for (int c = 0; c < most; ++c)

@@ -17,7 +17,10 @@
 namespace hrm {
 
 struct WorkerPool {
-    int threads = 1;  // the caller's thread included
+    // The caller's thread included; at most the processors the process may
+    // run on (allowed_processors.hpp, read at the start): more threads than
+    // that would only queue for processors behind each other.
+    int threads = 1;
     std::vector<std::thread> workers;
     // The job of the current round: fn(ctx, begin, end) on chunk i of n
     // indices cut into `chunks`. Written only while no chunk is claimable.
@@ -45,7 +48,8 @@ struct WorkerPool {
     ~WorkerPool();
 };
 
-// Starts threads - 1 workers (none for 1).
+// Starts threads - 1 workers (none for 1), or one fewer than the processors
+// the process may run on if that is less.
 void start_workers(WorkerPool& pool, int threads);
 
 // A started pool of `threads` threads, to be held by a sampler state.

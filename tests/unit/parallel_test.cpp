@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "allowed_processors.hpp"
 #include "examinee_variates.hpp"
 #include "random.hpp"
 #include "worker_pool.hpp"
@@ -18,9 +19,10 @@ void reseed() {
 }
 
 // Every index of every round is visited exactly once, whatever the number of
-// threads against the number of indices (none, fewer, as many, more).
+// threads against the number of indices (none, fewer, as many, more) and
+// against the processors (more threads asked for than the pool starts).
 TEST(ParallelWorkerPool, VisitsEveryIndexOnceInEveryRound) {
-    for (int threads : {1, 2, 3, 8}) {
+    for (int threads : {1, 2, 3, 8, hrm::allowed_processors() + 3}) {
         hrm::WorkerPool pool;
         hrm::start_workers(pool, threads);
         for (int n : {0, 1, 2, 3, 7, 8, 9, 1000}) {
@@ -66,9 +68,10 @@ TEST(ParallelWorkerPool, PerIndexTermsSummedInOrderGiveTheSerialBits) {
 // The caller's pieces of an ordered round cover [0, n) in ascending order,
 // each after its block's terms are written (a piece read early would add a
 // term left from the round before), so their running sum has the serial
-// bits; rounds of either kind follow each other on the same pool.
+// bits; rounds of either kind follow each other on the same pool, also with
+// more threads than processors.
 TEST(ParallelWorkerPool, OrderedPiecesFollowTheirBlocksAndSumToTheSerialBits) {
-    for (int threads : {1, 2, 3, 8}) {
+    for (int threads : {1, 2, 3, 8, hrm::allowed_processors() + 3}) {
         hrm::WorkerPool pool;
         hrm::start_workers(pool, threads);
         for (int n : {0, 1, 17, 1000, 5001}) {
