@@ -3,6 +3,7 @@
 // Each estimator gives the maps between its state and the coordinates.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,10 @@ std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates
     std::vector<double> q0(static_cast<std::size_t>(mode->target.dim));
     to_q(mode->density, q0.data());
     climb_to_mode(mode->target, q0, kStartClimbSteps);
-    mode->chain = start_nuts_chain(mode->target, q0, warmup);
+    NutsSettings settings;
+    if (const char* e = std::getenv("GRADEX_NUTS_DENSE"); e && e[0] == '1')
+        settings.dense_from = mode->density.nresp;
+    mode->chain = start_nuts_chain(mode->target, q0, warmup, settings);
     return mode;
 }
 

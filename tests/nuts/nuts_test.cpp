@@ -68,7 +68,7 @@ TEST(NutsStream, DepthOneTransitionDrawsTheDocumentedVariates) {
         PhasePoint state;
         state.q = {0.7};
         evaluate(t, state);
-        const std::vector<double> unit = {1.0};
+        const Metric unit = unit_metric(1, 1);
         const TransitionInfo info = nuts_transition(t, state, unit, eps, NutsSettings{1, 1000});
         const double after = drand48();
 
@@ -175,7 +175,7 @@ TEST(NutsWarmup, StepSizeAndMetricAdapt) {
     EXPECT_LT(accept, 0.95);
     const double variance[3] = {0.01, 1.0, 100.0};
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(r.chain.inv_metric[static_cast<std::size_t>(k)] / variance[k], 1.0, 0.35) << k;
+        EXPECT_NEAR(r.chain.inv_metric.diag[static_cast<std::size_t>(k)] / variance[k], 1.0, 0.35) << k;
     // The step size stays fixed after warm-up, at the averaged value.
     for (std::size_t i = 1001; i < r.info.size(); ++i)
         ASSERT_EQ(r.info[i].step_size, r.info[1000].step_size);
@@ -206,7 +206,7 @@ TEST(NutsDivergence, FunnelDiverges) {
         PhasePoint s;
         s.q = {0.0};
         evaluate(broken, s);
-        const TransitionInfo info = nuts_transition(broken, s, {1.0}, 0.5, {});
+        const TransitionInfo info = nuts_transition(broken, s, unit_metric(1, 1), 0.5, {});
         diverged += info.divergent ? 1 : 0;
         EXPECT_LE(s.q[0], 0.25);  // never a point past the wall
     }
@@ -225,10 +225,10 @@ TEST(NutsTree, DepthLimitAndUTurn) {
         PhasePoint s;
         s.q = {0.5};
         evaluate(t, s);
-        const TransitionInfo tiny = nuts_transition(t, s, {1.0}, 1e-3, NutsSettings{4, 1000});
+        const TransitionInfo tiny = nuts_transition(t, s, unit_metric(1, 1), 1e-3, NutsSettings{4, 1000});
         EXPECT_EQ(tiny.depth, 4);
         EXPECT_EQ(tiny.leapfrog_steps, 15);
-        const TransitionInfo moderate = nuts_transition(t, s, {1.0}, 0.1, NutsSettings{10, 1000});
+        const TransitionInfo moderate = nuts_transition(t, s, unit_metric(1, 1), 0.1, NutsSettings{10, 1000});
         EXPECT_LE(moderate.leapfrog_steps, 63);  // at most 2 * pi / 0.1, rounded to a tree
         steps += moderate.leapfrog_steps;
         EXPECT_FALSE(moderate.divergent);
