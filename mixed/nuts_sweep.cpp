@@ -1,5 +1,7 @@
 #include "nuts_sweep.hpp"
 
+#include <cstdlib>
+
 #include "diagnostics_file.hpp"
 #include "draw_lines.hpp"
 #include "nuts_density.hpp"
@@ -22,7 +24,8 @@ constexpr bool kNoncentred = true;
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const MixedData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
-        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup);
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
+        std::getenv("GRADEX_NUTS_DENSE") != nullptr);
 }
 
 void nuts_sweep(int it, NutsMode& n, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
