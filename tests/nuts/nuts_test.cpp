@@ -161,6 +161,30 @@ TEST(NutsMoments, GaussiansWithKnownMoments) {
     }
 }
 
+// A dense block learns a strong correlation that a diagonal metric cannot
+// follow: the same moments, the block near the covariance, and trajectories
+// far shorter than the diagonal metric's.
+TEST(NutsMoments, DenseBlockLearnsTheCorrelation) {
+    Bivariate b{{1.0, -2.0}, {1.0, 3.0}, 0.99};
+    NutsSettings dense;
+    dense.dense_from = 0;
+    const Chain r = run_chain(bivariate_target(b), {0.0, 0.0}, 1000, 3000, 13, dense);
+    const Chain diagonal = run_chain(bivariate_target(b), {0.0, 0.0}, 1000, 3000, 13);
+    const double n = 1000.0;
+    EXPECT_NEAR(mean_of(r, 0), 1.0, 4.0 / std::sqrt(n));
+    EXPECT_NEAR(mean_of(r, 1), -2.0, 4.0 * 3.0 / std::sqrt(n));
+    EXPECT_NEAR(cov_of(r, 1, 1), 9.0, 4.0 * 9.0 * std::sqrt(2.0 / n));
+    EXPECT_NEAR(cov_of(r, 0, 1), 0.99 * 3.0, 4.0 * 3.0 * std::sqrt((1.0 + 0.98) / n));
+    ASSERT_EQ(r.chain.inv_metric.dense.size(), 4u);
+    EXPECT_NEAR(r.chain.inv_metric.dense[1] / (0.99 * 3.0), 1.0, 0.3);
+    long steps_dense = 0, steps_diagonal = 0;
+    for (std::size_t i = 1000; i < r.info.size(); ++i) {
+        steps_dense += r.info[i].leapfrog_steps;
+        steps_diagonal += diagonal.info[i].leapfrog_steps;
+    }
+    EXPECT_LT(3 * steps_dense, steps_diagonal);
+}
+
 // Warm-up: dual averaging brings the mean acceptance near its target of
 // 0.8 (the averaged step after warm-up accepts a little more), and the
 // metric learns the scales, however different they are.
