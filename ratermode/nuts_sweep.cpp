@@ -22,8 +22,9 @@ constexpr bool kNoncentred = true;
 
 // The global parameters' metric dense (mu, log variance, items, raters,
 // modes): on the peer's set, four seeds, the smallest bulk ESS per
-// CPU-second rose 1.1-2.3x in every family (trees of 15 steps, not 31), and
-// 1.7-3.2x on the benchmark shape (docs/nuts.md).
+// CPU-second of every family but the proficiencies (0.8-1.1x) rose 1.0-2.5x
+// (trees of 15 steps, not 31), and 1.6-3.2x on the benchmark shape
+// (docs/nuts.md).
 constexpr bool kDenseGlobal = true;
 
 }  // namespace
