@@ -29,6 +29,15 @@ bool cholesky(const std::vector<double>& a, std::size_t k, std::vector<double>& 
     return true;
 }
 
+// Row i of the block times p's block part.
+double block_row(const Metric& m, const std::vector<double>& p, std::size_t i) {
+    const std::size_t from = static_cast<std::size_t>(m.dense_from), k = block_size(m);
+    double row = 0.0;
+    for (std::size_t j = 0; j < k; ++j)
+        row += m.dense[i * k + j] * p[from + j];
+    return row;
+}
+
 void diagonal_block(Metric& m, std::size_t k) {
     m.dense.assign(k * k, 0.0);
     m.chol.assign(k * k, 0.0);
@@ -64,12 +73,8 @@ double kinetic_twice(const Metric& m, const std::vector<double>& p) {
     double s = 0.0;
     for (std::size_t i = 0; i < from; ++i)
         s += p[i] * p[i] * m.diag[i];
-    for (std::size_t i = 0; i < k; ++i) {
-        double row = 0.0;
-        for (std::size_t j = 0; j < k; ++j)
-            row += m.dense[i * k + j] * p[from + j];
-        s += p[from + i] * row;
-    }
+    for (std::size_t i = 0; i < k; ++i)
+        s += p[from + i] * block_row(m, p, i);
     return s;
 }
 
@@ -78,12 +83,8 @@ std::vector<double> velocity(const std::vector<double>& p, const Metric& m) {
     const std::size_t from = static_cast<std::size_t>(m.dense_from), k = block_size(m);
     for (std::size_t i = 0; i < from; ++i)
         v[i] = m.diag[i] * p[i];
-    for (std::size_t i = 0; i < k; ++i) {
-        double row = 0.0;
-        for (std::size_t j = 0; j < k; ++j)
-            row += m.dense[i * k + j] * p[from + j];
-        v[from + i] = row;
-    }
+    for (std::size_t i = 0; i < k; ++i)
+        v[from + i] = block_row(m, p, i);
     return v;
 }
 
@@ -91,12 +92,8 @@ void drift(std::vector<double>& q, const std::vector<double>& p, const Metric& m
     const std::size_t from = static_cast<std::size_t>(m.dense_from), k = block_size(m);
     for (std::size_t i = 0; i < from; ++i)
         q[i] += eps * m.diag[i] * p[i];
-    for (std::size_t i = 0; i < k; ++i) {
-        double row = 0.0;
-        for (std::size_t j = 0; j < k; ++j)
-            row += m.dense[i * k + j] * p[from + j];
-        q[from + i] += eps * row;
-    }
+    for (std::size_t i = 0; i < k; ++i)
+        q[from + i] += eps * block_row(m, p, i);
 }
 
 void draw_momentum(std::vector<double>& p, const Metric& m) {
