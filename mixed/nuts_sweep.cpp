@@ -13,16 +13,21 @@ using namespace hrm;
 
 namespace {
 
-// Proficiencies as theta = sigma z with z the coordinates (the population
-// mean stays 0), as in gradex.
-constexpr bool kNoncentred = true;
+// Proficiencies as coordinates themselves (centred), and the global
+// parameters' metric dense: on the benchmark shape (4000 examinees, 43
+// items) the centred form, whose proficiencies the many items pin, raised
+// the population variance's bulk ESS per CPU-second 5x over theta = sigma z
+// and every other family's 1.0-1.5x; the dense metric raised the locations'
+// and shifts' 3-7x over a diagonal one (docs/nuts.md).
+constexpr bool kNoncentred = false;
+constexpr bool kDenseGlobal = true;
 
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const MixedData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
-        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup);
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup, kDenseGlobal);
 }
 
 void nuts_sweep(int it, NutsMode& n, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {

@@ -20,12 +20,19 @@ namespace {
 // sweep, and E-BFMI from 0.21-0.27 to above 0.3 (docs/nuts.md).
 constexpr bool kNoncentred = true;
 
+// The global parameters' metric dense (mu, log variance, items, raters,
+// modes): on the peer's set, four seeds, the smallest bulk ESS per
+// CPU-second of every family but the proficiencies (0.8-1.1x) rose 1.0-2.5x
+// (trees of 15 steps, not 31), and 1.6-3.2x on the benchmark shape
+// (docs/nuts.md).
+constexpr bool kDenseGlobal = true;
+
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, s.groups, kNoncentred, s.work.examinees.pool.get()),
-        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup);
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup, kDenseGlobal);
 }
 
 void nuts_sweep(int it, NutsMode& n, SamplerState& s, RunFiles& files) {

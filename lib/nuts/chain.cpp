@@ -7,10 +7,12 @@ NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& 
     NutsChain c;
     c.state.q = q0;
     evaluate(target, c.state);
-    c.inv_metric.assign(q0.size(), 1.0);
+    const int dim = static_cast<int>(q0.size());
+    const int dense_from = settings.dense_from < 0 ? dim : settings.dense_from;
+    c.inv_metric = unit_metric(dim, dense_from);
     c.settings = settings;
     c.warmup = warmup;
-    c.windows = plan_metric_windows(warmup, static_cast<int>(q0.size()));
+    c.windows = plan_metric_windows(warmup, dim, dense_from);
     c.step_size = find_step_size(target, c.state, c.inv_metric, 1.0);
     restart_dual_averaging(c.averaging, c.step_size);
     return c;

@@ -18,7 +18,7 @@ namespace hrm {
 
 struct NutsChain {
     PhasePoint state;
-    std::vector<double> inv_metric;  // diagonal of M^-1
+    Metric inv_metric;  // M^-1
     double step_size = 1.0;
     DualAveraging averaging;
     MetricWindows windows;

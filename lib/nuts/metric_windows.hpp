@@ -4,9 +4,12 @@
 // the buffer) whose draws' variances become the inverse metric at each
 // window's end, and a fast last buffer. Warm-ups too short for the default
 // buffers (75 + 25 + 50) take 15% first, 10% last and the rest as windows.
+// The metric's dense block (metric.hpp) takes the window's covariances.
 #pragma once
 
 #include <vector>
+
+#include "metric.hpp"
 
 namespace hrm {
 
@@ -22,13 +25,16 @@ struct MetricWindows {
     int n = 0;
     std::vector<double> mean;
     std::vector<double> m2;
+    int dense_from = 0;
+    std::vector<double> cross;  // co-moments of the coordinates from dense_from on, k x k
 };
 
-MetricWindows plan_metric_windows(int warmup, int dim);
+MetricWindows plan_metric_windows(int warmup, int dim, int dense_from);
 
 // Takes iteration's draw q. True when a window closed: inv_metric then
 // holds the window's regularised variances (shrunk towards 1e-3 as
-// (n / (n + 5)) var + 1e-3 * 5 / (n + 5)).
-bool learn_metric(MetricWindows& w, const std::vector<double>& q, std::vector<double>& inv_metric);
+// (n / (n + 5)) var + 1e-3 * 5 / (n + 5)), its dense block the covariances
+// shrunk alike (n / (n + 5)) cov + 1e-3 * 5 / (n + 5) I.
+bool learn_metric(MetricWindows& w, const std::vector<double>& q, Metric& inv_metric);
 
 }  // namespace hrm

@@ -31,15 +31,20 @@ inline constexpr int kStartClimbSteps = 20;
 // coordinates) moved towards the posterior's mode (climb.hpp), with
 // `warmup` warm-up sweeps; its first step size is searched for here, so the
 // search's momenta follow the starting values in the random stream.
+// dense_global: the metric's dense block over every coordinate after the
+// proficiencies (metric.hpp); else a diagonal metric.
 template <typename ToCoordinates>
-std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates to_q, int warmup) {
+std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates to_q, int warmup, bool dense_global) {
     auto mode = std::make_shared<NutsMode>();
     mode->density = std::move(density);
     mode->target = nuts_target(mode->density);
     std::vector<double> q0(static_cast<std::size_t>(mode->target.dim));
     to_q(mode->density, q0.data());
     climb_to_mode(mode->target, q0, kStartClimbSteps);
-    mode->chain = start_nuts_chain(mode->target, q0, warmup);
+    NutsSettings settings;
+    if (dense_global)
+        settings.dense_from = mode->density.nresp;
+    mode->chain = start_nuts_chain(mode->target, q0, warmup, settings);
     return mode;
 }
 

@@ -1,9 +1,10 @@
-// A point of phase space and the leapfrog step between points, under a
-// diagonal metric: the kinetic energy is p' M^-1 p / 2 with M^-1 = inv_metric.
+// A point of phase space and the leapfrog step between points: the kinetic
+// energy is p' M^-1 p / 2 with M^-1 = inv_metric (metric.hpp).
 #pragma once
 
 #include <vector>
 
+#include "metric.hpp"
 #include "target.hpp"
 
 namespace hrm {
@@ -20,15 +21,12 @@ void evaluate(const NutsTarget& target, PhasePoint& point);
 
 // Kinetic plus potential energy; a point whose log density is not a number
 // has infinite energy.
-double hamiltonian(const PhasePoint& point, const std::vector<double>& inv_metric);
-
-// M^-1 p, the velocity: what the no-U-turn criterion projects on.
-std::vector<double> velocity(const std::vector<double>& p, const std::vector<double>& inv_metric);
+double hamiltonian(const PhasePoint& point, const Metric& inv_metric);
 
 // One leapfrog step of size eps (negative: backwards in time).
-void leapfrog(const NutsTarget& target, PhasePoint& point, const std::vector<double>& inv_metric, double eps);
+void leapfrog(const NutsTarget& target, PhasePoint& point, const Metric& inv_metric, double eps);
 
 // A fresh momentum from N(0, M): one rnorm() per coordinate, in order.
-void draw_momentum(PhasePoint& point, const std::vector<double>& inv_metric);
+void draw_momentum(PhasePoint& point, const Metric& inv_metric);
 
 }  // namespace hrm

@@ -28,7 +28,7 @@ double final_step_size(const DualAveraging& da) { return std::exp(da.x_bar); }
 namespace {
 
 // H0 - H after one leapfrog step of size eps from state with a fresh momentum.
-double one_step_gain(const NutsTarget& target, const PhasePoint& state, const std::vector<double>& inv_metric,
+double one_step_gain(const NutsTarget& target, const PhasePoint& state, const Metric& inv_metric,
                      double eps) {
     PhasePoint z = state;
     draw_momentum(z, inv_metric);
@@ -39,7 +39,7 @@ double one_step_gain(const NutsTarget& target, const PhasePoint& state, const st
 
 }  // namespace
 
-double find_step_size(const NutsTarget& target, const PhasePoint& state, const std::vector<double>& inv_metric,
+double find_step_size(const NutsTarget& target, const PhasePoint& state, const Metric& inv_metric,
                       double eps) {
     const double log_threshold = std::log(0.8);
     const bool grow = one_step_gain(target, state, inv_metric, eps) > log_threshold;

@@ -59,7 +59,7 @@ bool take_newer(double log_weight_newer, double log_weight_whole) {
 // and the totals over every point made.
 struct Builder {
     const NutsTarget& target;
-    const std::vector<double>& inv_metric;
+    const Metric& inv_metric;
     double eps;  // signed by the direction of the doubling
     double h0;
     double max_energy_error;
@@ -135,7 +135,7 @@ bool build_tree(Builder& b, int depth, PhasePoint& z, PhasePoint& propose, doubl
 
 }  // namespace
 
-TransitionInfo nuts_transition(const NutsTarget& target, PhasePoint& state, const std::vector<double>& inv_metric,
+TransitionInfo nuts_transition(const NutsTarget& target, PhasePoint& state, const Metric& inv_metric,
                                double eps, const NutsSettings& settings) {
     draw_momentum(state, inv_metric);
     Builder b{target, inv_metric, eps, hamiltonian(state, inv_metric), settings.max_energy_error};

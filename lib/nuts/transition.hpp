@@ -23,6 +23,7 @@ namespace hrm {
 struct NutsSettings {
     int max_depth = 10;              // at most 2^max_depth - 1 leapfrog steps
     double max_energy_error = 1000;  // a step whose energy exceeds the start's by more diverges
+    int dense_from = -1;             // first coordinate of the metric's dense block; -1: a diagonal metric
 };
 
 struct TransitionInfo {
@@ -35,8 +36,8 @@ struct TransitionInfo {
 };
 
 // Moves state (q, log density and gradient; its momentum is redrawn) by one
-// transition with step size eps under the diagonal inverse metric.
-TransitionInfo nuts_transition(const NutsTarget& target, PhasePoint& state, const std::vector<double>& inv_metric,
+// transition with step size eps under the inverse metric.
+TransitionInfo nuts_transition(const NutsTarget& target, PhasePoint& state, const Metric& inv_metric,
                                double eps, const NutsSettings& settings);
 
 }  // namespace hrm

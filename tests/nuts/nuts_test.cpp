@@ -68,7 +68,7 @@ TEST(NutsStream, DepthOneTransitionDrawsTheDocumentedVariates) {
         PhasePoint state;
         state.q = {0.7};
         evaluate(t, state);
-        const std::vector<double> unit = {1.0};
+        const Metric unit = unit_metric(1, 1);
         const TransitionInfo info = nuts_transition(t, state, unit, eps, NutsSettings{1, 1000});
         const double after = drand48();
 
@@ -161,6 +161,30 @@ TEST(NutsMoments, GaussiansWithKnownMoments) {
     }
 }
 
+// A dense block learns a strong correlation that a diagonal metric cannot
+// follow: the same moments, the block near the covariance, and trajectories
+// far shorter than the diagonal metric's.
+TEST(NutsMoments, DenseBlockLearnsTheCorrelation) {
+    Bivariate b{{1.0, -2.0}, {1.0, 3.0}, 0.99};
+    NutsSettings dense;
+    dense.dense_from = 0;
+    const Chain r = run_chain(bivariate_target(b), {0.0, 0.0}, 1000, 3000, 13, dense);
+    const Chain diagonal = run_chain(bivariate_target(b), {0.0, 0.0}, 1000, 3000, 13);
+    const double n = 1000.0;
+    EXPECT_NEAR(mean_of(r, 0), 1.0, 4.0 / std::sqrt(n));
+    EXPECT_NEAR(mean_of(r, 1), -2.0, 4.0 * 3.0 / std::sqrt(n));
+    EXPECT_NEAR(cov_of(r, 1, 1), 9.0, 4.0 * 9.0 * std::sqrt(2.0 / n));
+    EXPECT_NEAR(cov_of(r, 0, 1), 0.99 * 3.0, 4.0 * 3.0 * std::sqrt((1.0 + 0.98) / n));
+    ASSERT_EQ(r.chain.inv_metric.dense.size(), 4u);
+    EXPECT_NEAR(r.chain.inv_metric.dense[1] / (0.99 * 3.0), 1.0, 0.3);
+    long steps_dense = 0, steps_diagonal = 0;
+    for (std::size_t i = 1000; i < r.info.size(); ++i) {
+        steps_dense += r.info[i].leapfrog_steps;
+        steps_diagonal += diagonal.info[i].leapfrog_steps;
+    }
+    EXPECT_LT(3 * steps_dense, steps_diagonal);
+}
+
 // Warm-up: dual averaging brings the mean acceptance near its target of
 // 0.8 (the averaged step after warm-up accepts a little more), and the
 // metric learns the scales, however different they are.
@@ -175,7 +199,7 @@ TEST(NutsWarmup, StepSizeAndMetricAdapt) {
     EXPECT_LT(accept, 0.95);
     const double variance[3] = {0.01, 1.0, 100.0};
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(r.chain.inv_metric[static_cast<std::size_t>(k)] / variance[k], 1.0, 0.35) << k;
+        EXPECT_NEAR(r.chain.inv_metric.diag[static_cast<std::size_t>(k)] / variance[k], 1.0, 0.35) << k;
     // The step size stays fixed after warm-up, at the averaged value.
     for (std::size_t i = 1001; i < r.info.size(); ++i)
         ASSERT_EQ(r.info[i].step_size, r.info[1000].step_size);
@@ -206,7 +230,7 @@ TEST(NutsDivergence, FunnelDiverges) {
         PhasePoint s;
         s.q = {0.0};
         evaluate(broken, s);
-        const TransitionInfo info = nuts_transition(broken, s, {1.0}, 0.5, {});
+        const TransitionInfo info = nuts_transition(broken, s, unit_metric(1, 1), 0.5, {});
         diverged += info.divergent ? 1 : 0;
         EXPECT_LE(s.q[0], 0.25);  // never a point past the wall
     }
@@ -225,10 +249,10 @@ TEST(NutsTree, DepthLimitAndUTurn) {
         PhasePoint s;
         s.q = {0.5};
         evaluate(t, s);
-        const TransitionInfo tiny = nuts_transition(t, s, {1.0}, 1e-3, NutsSettings{4, 1000});
+        const TransitionInfo tiny = nuts_transition(t, s, unit_metric(1, 1), 1e-3, NutsSettings{4, 1000});
         EXPECT_EQ(tiny.depth, 4);
         EXPECT_EQ(tiny.leapfrog_steps, 15);
-        const TransitionInfo moderate = nuts_transition(t, s, {1.0}, 0.1, NutsSettings{10, 1000});
+        const TransitionInfo moderate = nuts_transition(t, s, unit_metric(1, 1), 0.1, NutsSettings{10, 1000});
         EXPECT_LE(moderate.leapfrog_steps, 63);  // at most 2 * pi / 0.1, rounded to a tree
         steps += moderate.leapfrog_steps;
         EXPECT_FALSE(moderate.divergent);
