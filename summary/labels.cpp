@@ -5,12 +5,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 namespace summary {
 
 namespace {
+
+struct LabelLists {
+    std::string path;
+    std::vector<std::string> examinees, items, raters;
+};
 
 // The list of names under key, false when it is not a list of strings.
 bool names_of(const nlohmann::json& j, const char* key, std::vector<std::string>& out) {
@@ -27,25 +33,44 @@ bool names_of(const nlohmann::json& j, const char* key, std::vector<std::string>
     return true;
 }
 
-}  // namespace
-
-bool attach_labels(const std::string& dir, SummaryTable& table, std::string& message) {
+// The lists of dir/labels.json; found is false (and the lists empty) when
+// the folder has none.
+bool read_label_lists(const std::string& dir, LabelLists& lists, bool& found, std::string& message) {
     const std::string path = !dir.empty() && dir.back() == '/' ? dir + "labels.json" : dir + "/labels.json";
-    if (::access(path.c_str(), F_OK) != 0)
+    lists = LabelLists{};
+    lists.path = path;
+    found = ::access(path.c_str(), F_OK) == 0;
+    if (!found)
         return true;
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> examinees, items, raters, modes;  // modes are their codes: not shown
+    std::vector<std::string> modes;  // modes are their codes: not shown
     if (!in.good() && !in.eof()) {
         message = path + ": cannot be read";
         return false;
     }
-    if (j.is_discarded() || !j.is_object() || !names_of(j, "examinees", examinees) || !names_of(j, "items", items) ||
-        !names_of(j, "raters", raters) || !names_of(j, "modes", modes)) {
+    if (j.is_discarded() || !j.is_object() || !names_of(j, "examinees", lists.examinees) ||
+        !names_of(j, "items", lists.items) || !names_of(j, "raters", lists.raters) || !names_of(j, "modes", modes)) {
         message = path + ": not the labels of a run from a table (lists of names under examinees, items, raters, modes)";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool attach_labels(const std::string& dir, SummaryTable& table, std::string& message) {
+    LabelLists lists;
+    bool found = false;
+    if (!read_label_lists(dir, lists, found, message))
+        return false;
+    if (!found)
+        return true;
+    const std::string& path = lists.path;
+    const std::vector<std::string>& examinees = lists.examinees;
+    const std::vector<std::string>& items = lists.items;
+    const std::vector<std::string>& raters = lists.raters;
     for (SummaryRow& row : table.rows) {
         const std::size_t open = row.variable.find('[');
         if (open == std::string::npos || row.derived)
@@ -72,6 +97,15 @@ bool attach_labels(const std::string& dir, SummaryTable& table, std::string& mes
             return false;
         }
     }
+    return true;
+}
+
+bool examinee_names(const std::string& dir, std::vector<std::string>& names, std::string& message) {
+    LabelLists lists;
+    bool found = false;
+    if (!read_label_lists(dir, lists, found, message))
+        return false;
+    names = std::move(lists.examinees);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "table.hpp"
 
@@ -16,5 +17,9 @@ namespace summary {
 // beyond its names, gradex-mc's multiple-choice items of s1MCQRX.txt, go
 // without a label).
 bool attach_labels(const std::string& dir, SummaryTable& table, std::string& message);
+
+// The examinees' names of dir/labels.json in index order, or none when the
+// folder has no labels.json. False (message set) as for attach_labels.
+bool examinee_names(const std::string& dir, std::vector<std::string>& names, std::string& message);
 
 }  // namespace summary

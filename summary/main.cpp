@@ -17,6 +17,7 @@
 #include "labels.hpp"
 #include "output_files.hpp"
 #include "output_guard.hpp"
+#include "pooled_scores_file.hpp"
 #include "prior_width.hpp"
 #include "report_input.hpp"
 #include "report_series.hpp"
@@ -192,22 +193,6 @@ void open_requested(const Options& o, Outputs& out) {
              specs[static_cast<std::size_t>(failed)].path + ": cannot create: " + std::strerror(errno));
 }
 
-void write_scores(OutFile& out, const summary::ScoreTable& t) {
-    put_line(out, t.nchain >= 2 ? "examinee eap psd sweeps rhat" : "examinee eap psd sweeps");
-    for (const summary::PooledScore& p : t.rows) {
-        put_all(out, p.examinee, " ");
-        put(out, p.eap, 10);
-        put(out, " ");
-        put(out, p.psd, 10);
-        put_all(out, " ", p.sweeps);
-        if (t.nchain >= 2) {
-            put(out, " ");
-            put(out, p.rhat, 10);
-        }
-        end_line(out);
-    }
-}
-
 void close_all(Outputs& out) {
     for (OutFile* f : {&out.csv, &out.draws_csv, &out.scores, &out.html, &out.screen})
         if (f->f != nullptr && !close_out(*f))
@@ -252,6 +237,10 @@ int main(int argc, char** argv) {
     std::string labels_fault;
     if (!summary::attach_labels(options.read.dirs[0], table, labels_fault))
         fail(kProgram, kExitInputData, labels_fault);
+    const summary::ScoreTable scores = summary::pool_scores(score_chains);
+    std::vector<std::string> examinee_names;  // the --scores file's names (labels.json)
+    if (!options.scores.empty() && !summary::score_names(options.read.dirs[0], scores, examinee_names, labels_fault))
+        fail(kProgram, kExitInputData, labels_fault);
 
     Outputs out;
     open_requested(options, out);
@@ -269,12 +258,11 @@ int main(int argc, char** argv) {
         warnings.push_back(w);
     for (const std::string& w : warnings)
         put_line(out.screen, w);
-    const summary::ScoreTable scores = summary::pool_scores(score_chains);
     if (out.html.f != nullptr)
         summary::write_report(out.html, chains, table, warnings, summary::any_counted(score_chains) ? &scores : nullptr,
                               options.read.threads, options.pairs);
     if (out.scores.f != nullptr) {
-        write_scores(out.scores, scores);
+        summary::write_pooled_scores(out.scores, scores, examinee_names);
         put_all(out.screen, "EAP reliability: ");
         put(out.screen, scores.reliability, 4);
         end_line(out.screen);

@@ -165,9 +165,14 @@ void table_section(std::string& out, const ReportTable& t) {
     out += "</tbody></table>\n";
 }
 
+// Most characters of a name shown beside its parameter in a picture (the
+// table shows it whole): a trace's title keeps its R-hat and ESS inside the
+// picture, a caterpillar's row label its plot area.
+constexpr std::size_t kShownLabel = 20;
+
 IntervalRow interval_row(const ReportParam& p) {
     IntervalRow r;
-    r.label = p.name;
+    r.label = p.label.empty() ? p.name : p.name + " " + shortened(p.label, kShownLabel);
     r.note = p.note;
     r.warn = p.rhat_warn || p.ess_warn;
     r.q5 = p.q_lo;
@@ -226,7 +231,7 @@ std::string trace_title(const ReportParam& p) {
     auto part = [](bool warn, const std::string& text) {
         return warn ? "<tspan class=\"warn\">" + text + " !</tspan>" : text;
     };
-    std::string t = escape(p.name);
+    std::string t = escape(p.label.empty() ? p.name : p.name + " " + shortened(p.label, kShownLabel));
     if (!p.note.empty())
         t += " <tspan class=\"note\">(" + escape(p.note) + ")</tspan>";
     t += " · " + part(p.rhat_warn, "R-hat " + (std::isfinite(p.rhat) ? format_number("%.3f", p.rhat) : shown(p.rhat)));
