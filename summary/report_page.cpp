@@ -210,6 +210,7 @@ void interval_sections(std::string& out, const ReportInput& in) {
             c.reference = !std::isnan(v.reference);
             c.reference_value = std::isnan(v.reference) ? 0.0 : v.reference;
             c.sort_by_median = v.sort;
+            c.part_title = fam == "theta" ? "Examinees, sorted" : "";
             svg_caterpillar(body, c, 620);
         }
         const bool scores_here = std::string(s.anchor) == "examinees" && in.scores != nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <tuple>
 
 #include "report_stats.hpp"
@@ -192,20 +193,21 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
     svg_close(out);
 }
 
-void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width) {
-    std::vector<IntervalRow> rows = in.rows;
-    if (in.sort_by_median)
-        std::stable_sort(rows.begin(), rows.end(), [](const IntervalRow& a, const IntervalRow& b) {
-            // Rows without a median go last.
-            if (std::isnan(a.q50) || std::isnan(b.q50))
-                return !std::isnan(a.q50) && std::isnan(b.q50);
-            return a.q50 < b.q50;
-        });
+namespace {
+
+// One caterpillar picture of rows [first, last) of the sorted rows, on the
+// value range lo..hi (any: some value is finite) and with room for the
+// longest label of all rows, which every picture of the caterpillar shares.
+void caterpillar_picture(std::string& out, const CaterpillarInput& in, const std::vector<IntervalRow>& all,
+                         std::size_t first, std::size_t last, const std::string& title, double width, bool log_scale,
+                         double lo, double hi, bool any) {
+    const std::span<const IntervalRow> rows(all.data() + first, last - first);
     std::size_t longest = 4;
-    for (const IntervalRow& r : rows)
+    for (const IntervalRow& r : all)
         longest = std::max(longest, r.label.size() + (r.note.empty() ? 0 : r.note.size() + 3));
     // Up to kLabelledRows rows each get a labelled line; more (say, every
-    // examinee monitored) share about 900 pixels, unlabelled, in order.
+    // examinee monitored, past kNamedRows) share about 900 pixels,
+    // unlabelled, in order.
     const bool labelled = rows.size() <= kLabelledRows;
     const double row_h = labelled ? 16.0 : std::max(1.0, 900.0 / static_cast<double>(rows.size()));
     Frame f;
@@ -214,24 +216,7 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
                       : 40.0;
     f.top = 28;
     f.height = f.top + f.bottom + row_h * static_cast<double>(std::max<std::size_t>(rows.size(), 1));
-
-    bool log_scale = in.log_scale;
-    double lo = 0.0, hi = 0.0;
-    bool any = false;
-    for (const IntervalRow& r : rows)
-        for (const double v : {r.q5, r.q95, r.q50})
-            if (std::isfinite(v)) {
-                lo = any ? std::min(lo, v) : v;
-                hi = any ? std::max(hi, v) : v;
-                any = true;
-            }
-    if (any && in.reference) {
-        lo = std::min(lo, in.reference_value);
-        hi = std::max(hi, in.reference_value);
-    }
-    if (log_scale && !(any && lo > 0.0))
-        log_scale = false;
-    svg_open(out, f, escape(in.title));
+    svg_open(out, f, escape(title));
     Scale xs{0.0, 1.0, f.plot_left(), f.plot_right(), log_scale};
     Ticks ticks;
     if (!any) {
@@ -261,7 +246,7 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
         if (!labelled && (!any || !std::isfinite(r.q5) || !std::isfinite(r.q95) || !std::isfinite(r.q50)))
             continue;
         if (!labelled) {
-            // A thin line from q5 to q95 with the median as a short tick.
+            // A thin line from q5 to q95.
             out += std::string("<path stroke=\"") + (r.warn ? kWarn : kInk) + "\" stroke-width=\"" +
                    coord(std::max(0.6, 0.7 * row_h)) + "\" d=\"M" + coord(place(xs, r.q5)) + " " + ys + "H" +
                    coord(place(xs, r.q95)) + "\"/>";
@@ -278,6 +263,50 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
                "\" cy=\"" + ys + "\" r=\"3\"/></g>";
     }
     svg_close(out);
+}
+
+}  // namespace
+
+void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width) {
+    std::vector<IntervalRow> rows = in.rows;
+    if (in.sort_by_median)
+        std::stable_sort(rows.begin(), rows.end(), [](const IntervalRow& a, const IntervalRow& b) {
+            // Rows without a median go last.
+            if (std::isnan(a.q50) || std::isnan(b.q50))
+                return !std::isnan(a.q50) && std::isnan(b.q50);
+            return a.q50 < b.q50;
+        });
+    bool log_scale = in.log_scale;
+    double lo = 0.0, hi = 0.0;
+    bool any = false;
+    for (const IntervalRow& r : rows)
+        for (const double v : {r.q5, r.q95, r.q50})
+            if (std::isfinite(v)) {
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                any = true;
+            }
+    if (any && in.reference) {
+        lo = std::min(lo, in.reference_value);
+        hi = std::max(hi, in.reference_value);
+    }
+    if (log_scale && !(any && lo > 0.0))
+        log_scale = false;
+    if (rows.size() <= kLabelledRows || rows.size() > kNamedRows) {
+        caterpillar_picture(out, in, rows, 0, rows.size(), in.title, width, log_scale, lo, hi, any);
+        return;
+    }
+    // Up to kNamedRows rows keep their labels: the sorted rows run down
+    // pictures of at most kLabelledRows rows each, side by side on one
+    // scale, each titled with its place in the order.
+    const std::size_t pictures = (rows.size() + kLabelledRows - 1) / kLabelledRows;
+    const std::size_t per = (rows.size() + pictures - 1) / pictures;
+    for (std::size_t first = 0; first < rows.size(); first += per) {
+        const std::size_t last = std::min(rows.size(), first + per);
+        const std::string title = (in.part_title.empty() ? in.title : in.part_title) + " " + std::to_string(first + 1) +
+                                  "-" + std::to_string(last) + " of " + std::to_string(rows.size());
+        caterpillar_picture(out, in, rows, first, last, title, kNamedColumnWidth, log_scale, lo, hi, any);
+    }
 }
 
 void svg_histogram(std::string& out, const std::string& title, const std::vector<double>& values,
