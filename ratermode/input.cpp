@@ -60,6 +60,42 @@ RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
     return data;
 }
 
+// A pair's later codes that contradict its mode: a rater scores an item
+// in one mode, so a file that gives a pair two modes is most often read
+// with NRESP and NRATER (or other counts of an equal product) confused,
+// which runs on silently otherwise. Only codes of present scores count.
+struct ModeConflicts {
+    std::vector<int> first;  // per pair, the examinee whose code set its mode (-1: none yet)
+    long count = 0;
+    int r = 0, q = 0, k = 0, code = 0;  // the first conflict met
+};
+
+// Called for every code after the pair's mode is updated with it: the
+// code that set the mode names its examinee; a later present score's
+// nonzero code unlike the mode is a conflict.
+void note_mode(ModeConflicts& c, const std::vector<int>& mode_by_item, int nr, int r, int q, int k, int code,
+               bool present) {
+    const std::size_t pair = static_cast<std::size_t>(q) * nr + k;
+    if (c.first[pair] < 0) {
+        if (code != 0)
+            c.first[pair] = r;
+    } else if (present && code != 0 && code != mode_by_item[pair] && c.count++ == 0) {
+        c.r = r, c.q = q, c.k = k, c.code = code;
+    }
+}
+
+void warn_mode_conflicts(const RunSize& size, const ModeConflicts& c, const std::vector<int>& mode_by_item) {
+    if (c.count == 0)
+        return;
+    const std::size_t pair = static_cast<std::size_t>(c.q) * size.nrater + c.k;
+    warn(kProgram, size.filename + ": " + where(2, c.r, c.q, c.k) + ": mode code " + std::to_string(c.code) +
+                       ", but examinee " + std::to_string(c.first[pair]) + " gives item " + std::to_string(c.q) +
+                       " and rater " + std::to_string(c.k) + " mode " + std::to_string(mode_by_item[pair]) + " (" +
+                       std::to_string(c.count) + (c.count == 1 ? " code differs" : " codes differ") +
+                       " from their pair's first; a rater scores an item in one mode: are NRESP " +
+                       std::to_string(size.nresp) + " and NRATER " + std::to_string(size.nrater) + " right?)");
+}
+
 }  // namespace
 
 RaterData load_rater_data(const RunSize& size, Storage& storage) {
@@ -99,6 +135,9 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     // The mode of a pair is its first nonzero code in examinee order; later
     // codes of the pair are checked for range only.
     data.mode_by_item.assign(static_cast<std::size_t>(nq) * nr, 0);
+    ModeConflicts conflicts;
+    conflicts.first.assign(data.mode_by_item.size(), -1);
+    std::size_t next = 0;  // the next present score, in file order
     for (int r = 0; r < size.nresp; ++r) {
         for (int q = 0; q < nq; ++q) {
             for (int k = 0; k < nr; ++k) {
@@ -109,6 +148,10 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                             length_note(size.filename, total));
                 if (data.mode_by_item[q * nr + k] == 0)
                     data.mode_by_item[q * nr + k] = code;
+                const bool present = next < given.given.size() && given.given[next].examinee == r &&
+                                     given.given[next].item == q && given.given[next].rater == k;
+                next += present ? 1 : 0;
+                note_mode(conflicts, data.mode_by_item, nr, r, q, k, code, present);
             }
         }
     }
@@ -131,6 +174,7 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
 
     // Read without error, but probably not what was meant.
     warn_values_left(kProgram, size.filename, total, extra);
+    warn_mode_conflicts(size, conflicts, data.mode_by_item);
     finish_rater_data(size, data, storage);
     return data;
 }
