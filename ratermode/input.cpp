@@ -1,6 +1,7 @@
 #include "input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,18 @@ struct ModeConflicts {
     int r = 0, q = 0, k = 0, code = 0;  // the first conflict met
 };
 
-// Called for every code after the pair's mode is updated with it: the
-// code that set the mode names its examinee; a later present score's
-// nonzero code unlike the mode is a conflict.
-void note_mode(ModeConflicts& c, const std::vector<int>& mode_by_item, int nr, int r, int q, int k, int code,
-               bool present) {
-    const std::size_t pair = static_cast<std::size_t>(q) * nr + k;
-    if (c.first[pair] < 0) {
-        if (code != 0)
-            c.first[pair] = r;
-    } else if (present && code != 0 && code != mode_by_item[pair] && c.count++ == 0) {
+// A code unlike its pair's mode: a conflict when the score it goes with
+// is present (ratings are in file order, so a binary search finds it; the
+// search runs only for such codes, which a consistent file has none of).
+void note_conflict(ModeConflicts& c, const std::vector<Rating>& given, int r, int q, int k, int code) {
+    const auto at = std::lower_bound(given.begin(), given.end(), std::array<int, 3>{r, q, k},
+                                     [](const Rating& g, const std::array<int, 3>& p) {
+                                         return std::array<int, 3>{g.examinee, g.item, g.rater} < p;
+                                     });
+    if (at == given.end() || at->examinee != r || at->item != q || at->rater != k)
+        return;
+    if (c.count++ == 0)
         c.r = r, c.q = q, c.k = k, c.code = code;
-    }
 }
 
 void warn_mode_conflicts(const RunSize& size, const ModeConflicts& c, const std::vector<int>& mode_by_item) {
@@ -137,7 +138,6 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     data.mode_by_item.assign(static_cast<std::size_t>(nq) * nr, 0);
     ModeConflicts conflicts;
     conflicts.first.assign(data.mode_by_item.size(), -1);
-    std::size_t next = 0;  // the next present score, in file order
     for (int r = 0; r < size.nresp; ++r) {
         for (int q = 0; q < nq; ++q) {
             for (int k = 0; k < nr; ++k) {
@@ -146,12 +146,13 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                     bad(2, r, q, k,
                         "mode code " + std::to_string(code) + " is outside 0.." + std::to_string(size.nmode) +
                             length_note(size.filename, total));
-                if (data.mode_by_item[q * nr + k] == 0)
-                    data.mode_by_item[q * nr + k] = code;
-                const bool present = next < given.given.size() && given.given[next].examinee == r &&
-                                     given.given[next].item == q && given.given[next].rater == k;
-                next += present ? 1 : 0;
-                note_mode(conflicts, data.mode_by_item, nr, r, q, k, code, present);
+                int& mode = data.mode_by_item[q * nr + k];
+                if (mode == 0) {
+                    mode = code;
+                    conflicts.first[q * nr + k] = r;
+                } else if (code != 0 && code != mode) {
+                    note_conflict(conflicts, given.given, r, q, k, code);
+                }
             }
         }
     }
