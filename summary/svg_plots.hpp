@@ -29,7 +29,12 @@ struct TraceInput {
     // tuned the sampler): shaded when the trace starts before they end.
     long burn = 0;
     long adapt = 0;
+    // Plain text on a line of its own under the title (the table's name of
+    // the parameter's examinee, item or rater); the caller's frame then
+    // gives kSubtitleLine more room above the plot.
+    std::string subtitle;
 };
+inline constexpr double kSubtitleLine = 14.0;
 void svg_trace(std::string& out, const TraceInput& in, const Frame& f);
 
 // The density of the pooled kept draws, and with two or more chains each

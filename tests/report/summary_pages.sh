@@ -69,8 +69,20 @@ if "$gradex" --help | grep -q -- '--chain'; then
   "$summary" --html monitored.html named0 named1 > /dev/null
   grep -q '>Examinees, sorted 1-57 of 450<' monitored.html
   grep -q 'text-anchor="end">theta\[419\] e419</text>' monitored.html
-  grep -q '>theta\[0\] e0 · ' monitored.html
+  grep -q '<text class="sub" [^>]*>e0</text>' monitored.html
   pages+=(monitored.html)
+  # Names as wide as names get (the bound's worth of W, full-width CJK): the
+  # pictures cut them to fit, the table wraps them.
+  "$python" - named0/labels.json <<'PY'
+import json, sys
+path = sys.argv[1]
+j = json.load(open(path))
+j["raters"] = ["W" * 250 + str(k) for k in range(len(j["raters"]))]
+j["examinees"] = ["\u6f22" * 80 + str(e) for e in range(len(j["examinees"]))]
+json.dump(j, open(path, "w"), ensure_ascii=False)
+PY
+  "$summary" --html wide_names.html named0 named1 > /dev/null
+  pages+=(wide_names.html)
 fi
 
 # Eight raters: the second group is rater 7 alone, whose moves change nothing.

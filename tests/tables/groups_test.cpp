@@ -107,7 +107,8 @@ TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
     EXPECT_NE(s.out.find(": the data say little about it\n"), std::string::npos);
     const std::string page = f.file(".", "r.html");
     EXPECT_NE(page.find("<th>phi[2] Cé</th>"), std::string::npos);  // the report's table,
-    EXPECT_NE(page.find(">phi[2] Cé · "), std::string::npos);         // its trace's title
+    EXPECT_NE(page.find(">phi[2] · "), std::string::npos);            // its trace's title
+    EXPECT_NE(page.find("y=\"31\">Cé</text>"), std::string::npos);      // with the name under it
     EXPECT_NE(page.find(">phi[2] Cé</text>"), std::string::npos);     // and its caterpillar row
     const std::vector<std::string> csv = split_lines(f.file(".", "s.csv"));
     EXPECT_EQ(csv[0].substr(csv[0].size() - 6), ",label");
@@ -134,7 +135,7 @@ TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
     EXPECT_EQ(named[2].substr(named[2].size() - 13), " \"say \"\"hi\"\"\"");
     const std::string page2 = f.file(".", "r2.html");
     EXPECT_NE(page2.find("<th>phi[2] Château de la Grande Rivière</th>"), std::string::npos);
-    EXPECT_NE(page2.find(">phi[2] Château de la Grande… · "), std::string::npos);
+    EXPECT_NE(page2.find("y=\"31\">Château de la Grande…</text>"), std::string::npos);
 }
 
 // What the option cannot do is refused before any output; without it a

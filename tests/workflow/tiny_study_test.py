@@ -235,7 +235,7 @@ class Fit(unittest.TestCase):
         self.assertEqual(scores[0][-1], "name")
         self.assertEqual((scores[420][0], scores[420][-1]), ("419", "e419"))
         with open(os.path.join(out, "report.html")) as f:
-            self.assertIn(">theta[419] e419 · ", f.read())
+            self.assertIn('y="31">e419</text>', f.read())
         # The table's folder is only read.
         self.assertEqual(sorted(os.listdir(folder)), ["items.csv", "ratings.csv"])
 
