@@ -233,13 +233,13 @@ int main(int argc, char** argv) {
             fail(kProgram, r.status, r.message);
         warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());
     }
+    std::vector<std::string> examinee_names;  // the --scores file's names (labels.json)
+    if (std::string fault; !options.scores.empty() &&
+                           !summary::score_names(options.read.dirs[0], score_chains, examinee_names, fault))
+        fail(kProgram, kExitInputData, fault);
     summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
     std::string labels_fault;
     if (!summary::attach_labels(options.read.dirs[0], table, labels_fault))
-        fail(kProgram, kExitInputData, labels_fault);
-    const summary::ScoreTable scores = summary::pool_scores(score_chains);
-    std::vector<std::string> examinee_names;  // the --scores file's names (labels.json)
-    if (!options.scores.empty() && !summary::score_names(options.read.dirs[0], scores, examinee_names, labels_fault))
         fail(kProgram, kExitInputData, labels_fault);
 
     Outputs out;
@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
         warnings.push_back(w);
     for (const std::string& w : warnings)
         put_line(out.screen, w);
+    const summary::ScoreTable scores = summary::pool_scores(score_chains);
     if (out.html.f != nullptr)
         summary::write_report(out.html, chains, table, warnings, summary::any_counted(score_chains) ? &scores : nullptr,
                               options.read.threads, options.pairs);

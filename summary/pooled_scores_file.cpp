@@ -21,16 +21,16 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
-bool score_names(const std::string& dir, const ScoreTable& scores, std::vector<std::string>& names,
+bool score_names(const std::string& dir, const std::vector<ChainScores>& scores, std::vector<std::string>& names,
                  std::string& message) {
     if (!examinee_names(dir, names, message))
         return false;
-    if (names.empty())
+    if (names.empty() || scores.empty())
         return true;
-    for (const PooledScore& p : scores.rows)
-        if (p.examinee < 0 || p.examinee >= static_cast<long>(names.size())) {
+    for (const long examinee : scores[0].examinee)  // every chain lists these
+        if (examinee < 0 || examinee >= static_cast<long>(names.size())) {
             message = (dir.empty() || dir.back() != '/' ? dir + "/" : dir) + "labels.json: names " + std::to_string(names.size()) +
-                      " examinees, but scores.out holds examinee " + std::to_string(p.examinee) +
+                      " examinees, but scores.out holds examinee " + std::to_string(examinee) +
                       " (labels of another run?)";
             return false;
         }

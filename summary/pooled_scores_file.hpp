@@ -14,7 +14,7 @@ namespace summary {
 // The names of the scores' examinees: labels.json's examinees of dir, none
 // without labels.json. False (message set) when labels.json cannot be read
 // or names no examinee of some line (labels of another run).
-bool score_names(const std::string& dir, const ScoreTable& scores, std::vector<std::string>& names,
+bool score_names(const std::string& dir, const std::vector<ChainScores>& scores, std::vector<std::string>& names,
                  std::string& message);
 
 // Writes the header and a line per examinee; with names a column "name",
