@@ -1,6 +1,7 @@
 #include "input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,42 @@ RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
     return data;
 }
 
+// A pair's later codes that contradict its mode: a rater scores an item
+// in one mode, so a file that gives a pair two modes is most often read
+// with NRESP and NRATER (or other counts of an equal product) confused,
+// which runs on silently otherwise. Only codes of present scores count.
+struct ModeConflicts {
+    std::vector<int> first;  // per pair, the examinee whose code set its mode (-1: none yet)
+    long count = 0;
+    int r = 0, q = 0, k = 0, code = 0;  // the first conflict met
+};
+
+// A code unlike its pair's mode: a conflict when the score it goes with
+// is present (ratings are in file order, so a binary search finds it; the
+// search runs only for such codes, which a consistent file has none of).
+void note_conflict(ModeConflicts& c, const std::vector<Rating>& given, int r, int q, int k, int code) {
+    const auto at = std::lower_bound(given.begin(), given.end(), std::array<int, 3>{r, q, k},
+                                     [](const Rating& g, const std::array<int, 3>& p) {
+                                         return std::array<int, 3>{g.examinee, g.item, g.rater} < p;
+                                     });
+    if (at == given.end() || at->examinee != r || at->item != q || at->rater != k)
+        return;
+    if (c.count++ == 0)
+        c.r = r, c.q = q, c.k = k, c.code = code;
+}
+
+void warn_mode_conflicts(const RunSize& size, const ModeConflicts& c, const std::vector<int>& mode_by_item) {
+    if (c.count == 0)
+        return;
+    const std::size_t pair = static_cast<std::size_t>(c.q) * size.nrater + c.k;
+    warn(kProgram, size.filename + ": " + where(2, c.r, c.q, c.k) + ": mode code " + std::to_string(c.code) +
+                       ", but examinee " + std::to_string(c.first[pair]) + " gives item " + std::to_string(c.q) +
+                       " and rater " + std::to_string(c.k) + " mode " + std::to_string(mode_by_item[pair]) + " (" +
+                       std::to_string(c.count) + (c.count == 1 ? " code differs" : " codes differ") +
+                       " from their pair's first; a rater scores an item in one mode: are NRESP " +
+                       std::to_string(size.nresp) + " and NRATER " + std::to_string(size.nrater) + " right?)");
+}
+
 }  // namespace
 
 RaterData load_rater_data(const RunSize& size, Storage& storage) {
@@ -99,6 +136,8 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
     // The mode of a pair is its first nonzero code in examinee order; later
     // codes of the pair are checked for range only.
     data.mode_by_item.assign(static_cast<std::size_t>(nq) * nr, 0);
+    ModeConflicts conflicts;
+    conflicts.first.assign(data.mode_by_item.size(), -1);
     for (int r = 0; r < size.nresp; ++r) {
         for (int q = 0; q < nq; ++q) {
             for (int k = 0; k < nr; ++k) {
@@ -107,8 +146,13 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
                     bad(2, r, q, k,
                         "mode code " + std::to_string(code) + " is outside 0.." + std::to_string(size.nmode) +
                             length_note(size.filename, total));
-                if (data.mode_by_item[q * nr + k] == 0)
-                    data.mode_by_item[q * nr + k] = code;
+                int& mode = data.mode_by_item[q * nr + k];
+                if (mode == 0) {
+                    mode = code;
+                    conflicts.first[q * nr + k] = r;
+                } else if (code != 0 && code != mode) {
+                    note_conflict(conflicts, given.given, r, q, k, code);
+                }
             }
         }
     }
@@ -131,6 +175,7 @@ RaterData load_rater_data(const RunSize& size, Storage& storage) {
 
     // Read without error, but probably not what was meant.
     warn_values_left(kProgram, size.filename, total, extra);
+    warn_mode_conflicts(size, conflicts, data.mode_by_item);
     finish_rater_data(size, data, storage);
     return data;
 }

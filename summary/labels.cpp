@@ -1,6 +1,8 @@
 #include "labels.hpp"
 
 #include <cstdlib>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "cli.hpp"
@@ -11,6 +13,11 @@ namespace summary {
 using hrm::kExitInputData;
 
 namespace {
+
+struct LabelLists {
+    std::string path;
+    std::vector<std::string> examinees, items, raters;
+};
 
 // The list of names under key, false when it is not a list of strings.
 bool names_of(const nlohmann::json& j, const char* key, std::vector<std::string>& out) {
@@ -27,11 +34,14 @@ bool names_of(const nlohmann::json& j, const char* key, std::vector<std::string>
     return true;
 }
 
-}  // namespace
-
-int attach_labels(const std::string& dir, SummaryTable& table, std::string& message) {
+// The lists of dir/labels.json; found is false (and the lists empty) when
+// the folder has none. 0, or the exit status of the fault (message set).
+int read_label_lists(const std::string& dir, LabelLists& lists, bool& found, std::string& message) {
     const std::string path = !dir.empty() && dir.back() == '/' ? dir + "labels.json" : dir + "/labels.json";
+    lists = LabelLists{};
+    lists.path = path;
     const SmallFile f = read_small_file(path, kMaxLabelsJson, "labels file of a run from a table");
+    found = f.found;
     if (!f.found)
         return 0;
     if (f.status != 0) {
@@ -39,12 +49,28 @@ int attach_labels(const std::string& dir, SummaryTable& table, std::string& mess
         return f.status;
     }
     const nlohmann::json j = nlohmann::json::parse(f.text, nullptr, false);
-    std::vector<std::string> examinees, items, raters, modes;  // modes are their codes: not shown
-    if (j.is_discarded() || !j.is_object() || !names_of(j, "examinees", examinees) || !names_of(j, "items", items) ||
-        !names_of(j, "raters", raters) || !names_of(j, "modes", modes)) {
+    std::vector<std::string> modes;  // modes are their codes: not shown
+    if (j.is_discarded() || !j.is_object() || !names_of(j, "examinees", lists.examinees) ||
+        !names_of(j, "items", lists.items) || !names_of(j, "raters", lists.raters) || !names_of(j, "modes", modes)) {
         message = path + ": not the labels of a run from a table (lists of names under examinees, items, raters, modes)";
         return kExitInputData;
     }
+    return 0;
+}
+
+}  // namespace
+
+int attach_labels(const std::string& dir, SummaryTable& table, std::string& message) {
+    LabelLists lists;
+    bool found = false;
+    if (const int status = read_label_lists(dir, lists, found, message); status != 0)
+        return status;
+    if (!found)
+        return 0;
+    const std::string& path = lists.path;
+    const std::vector<std::string>& examinees = lists.examinees;
+    const std::vector<std::string>& items = lists.items;
+    const std::vector<std::string>& raters = lists.raters;
     for (SummaryRow& row : table.rows) {
         const std::size_t open = row.variable.find('[');
         if (open == std::string::npos || row.derived)
@@ -71,6 +97,15 @@ int attach_labels(const std::string& dir, SummaryTable& table, std::string& mess
             return kExitInputData;
         }
     }
+    return 0;
+}
+
+int examinee_names(const std::string& dir, std::vector<std::string>& names, std::string& message) {
+    LabelLists lists;
+    bool found = false;
+    if (const int status = read_label_lists(dir, lists, found, message); status != 0)
+        return status;
+    names = std::move(lists.examinees);
     return 0;
 }
 

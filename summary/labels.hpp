@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "table.hpp"
 
@@ -21,5 +22,10 @@ inline constexpr std::size_t kMaxLabelsJson = std::size_t{256} << 20;
 // examinees or raters than the table's rows index (items beyond its names,
 // gradex-mc's multiple-choice items of s1MCQRX.txt, go without a label).
 int attach_labels(const std::string& dir, SummaryTable& table, std::string& message);
+
+// The examinees' names of dir/labels.json in index order, or none when the
+// folder has no labels.json. 0, or an exit status (message set) as for
+// attach_labels.
+int examinee_names(const std::string& dir, std::vector<std::string>& names, std::string& message);
 
 }  // namespace summary

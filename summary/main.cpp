@@ -17,6 +17,7 @@
 #include "labels.hpp"
 #include "output_files.hpp"
 #include "output_guard.hpp"
+#include "pooled_scores_file.hpp"
 #include "prior_width.hpp"
 #include "report_input.hpp"
 #include "report_series.hpp"
@@ -193,22 +194,6 @@ void open_requested(const Options& o, Outputs& out) {
              specs[static_cast<std::size_t>(failed)].path + ": cannot create: " + std::strerror(errno));
 }
 
-void write_scores(OutFile& out, const summary::ScoreTable& t) {
-    put_line(out, t.nchain >= 2 ? "examinee eap psd sweeps rhat" : "examinee eap psd sweeps");
-    for (const summary::PooledScore& p : t.rows) {
-        put_all(out, p.examinee, " ");
-        put(out, p.eap, 10);
-        put(out, " ");
-        put(out, p.psd, 10);
-        put_all(out, " ", p.sweeps);
-        if (t.nchain >= 2) {
-            put(out, " ");
-            put(out, p.rhat, 10);
-        }
-        end_line(out);
-    }
-}
-
 void close_all(Outputs& out) {
     for (OutFile* f : {&out.csv, &out.draws_csv, &out.scores, &out.html, &out.screen})
         if (f->f != nullptr && !close_out(*f))
@@ -249,6 +234,13 @@ int main(int argc, char** argv) {
             fail(kProgram, r.status, r.message);
         warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());
     }
+    std::vector<std::string> examinee_names;  // the --scores file's names (labels.json)
+    if (!options.scores.empty()) {
+        std::string fault;
+        if (const int status = summary::score_names(options.read.dirs[0], score_chains, examinee_names, fault);
+            status != 0)
+            fail(kProgram, status, fault);
+    }
     summary::SummaryTable table = summary::summarise(chains, options.probs, options.read.threads);
     std::string labels_fault;
     if (const int status = summary::attach_labels(options.read.dirs[0], table, labels_fault); status != 0)
@@ -277,7 +269,7 @@ int main(int argc, char** argv) {
         summary::write_report(out.html, chains, table, warnings, summary::any_counted(score_chains) ? &scores : nullptr,
                               options.read.threads, options.pairs);
     if (out.scores.f != nullptr) {
-        write_scores(out.scores, scores);
+        summary::write_pooled_scores(out.scores, scores, examinee_names);
         put_all(out.screen, "EAP reliability: ");
         put(out.screen, scores.reliability, 4);
         end_line(out.screen);

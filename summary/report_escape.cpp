@@ -40,6 +40,15 @@ std::string escape(std::string_view text) {
     return out;
 }
 
+std::string shortened(std::string_view text, std::size_t most) {
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < text.size() && chars < most; ++chars) {
+        const std::size_t n = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : hrm::utf8_length(text, i);
+        i += n > 0 ? n : 1;
+    }
+    return i < text.size() ? std::string(text.substr(0, i)) + "\xE2\x80\xA6" : std::string(text);
+}
+
 std::string format_number(const char* format, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);

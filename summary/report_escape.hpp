@@ -14,6 +14,11 @@ namespace report {
 // so that the page is valid UTF-8 whatever the names.
 std::string escape(std::string_view text);
 
+// The first `most` characters of a name (UTF-8 characters; a byte outside
+// UTF-8 counts as one) and "…" when it is longer, so that a long name keeps
+// a picture's text inside it. To be escaped as any text.
+std::string shortened(std::string_view text, std::size_t most);
+
 // printf-style formatting of one number.
 std::string format_number(const char* format, double v);
 // A value as shown to a reader: `digits` significant digits (%g), "NA" for

@@ -77,6 +77,7 @@ void write_report(hrm::OutFile& out, const ChainSet& chains, const SummaryTable&
         const Measures& m = row.m;
         report::ReportParam par;
         par.name = row.variable;
+        par.label = row.label;
         for (int c = 0; c < chains.nchain; ++c)
             par.chains.emplace_back(chains.draws(p, c), static_cast<std::size_t>(chains.ndraw));
         par.q_lo = m.q_lo;

@@ -87,12 +87,12 @@ ul.warnings li{margin:.2em 0}.warn{color:#C00000;font-weight:600}.ok{color:#0060
 table.summary tr.warn td{color:#111;font-weight:normal}
 table.summary{border-collapse:collapse;font-size:.85em;font-variant-numeric:tabular-nums}
 table.summary th,table.summary td{padding:.1em .35em;text-align:right;border-bottom:1px solid #ddd}
-table.summary th:first-child{text-align:left}table.summary thead th{border-bottom:2px solid #555}
+table.summary th:first-child{text-align:left}table.summary tbody th{overflow-wrap:anywhere}table.summary thead th{border-bottom:2px solid #555}
 .panels{display:flex;flex-wrap:wrap;gap:.5em 1em;align-items:flex-start}
 .pair{display:flex;flex-wrap:wrap;gap:0 .5em;break-inside:avoid;page-break-inside:avoid}
 svg.plot{display:block;max-width:100%;height:auto;break-inside:avoid;page-break-inside:avoid}
 svg .bg{fill:#fff}svg .area{fill:#f6f6f6}
-svg text{font-size:11px;fill:#222}svg .title{font-size:12px;font-weight:600}svg .lab{font-size:11px}
+svg text{font-size:11px;fill:#222}svg .title,svg .sub{font-size:12px;font-weight:600}svg .lab{font-size:11px}
 svg .warn{fill:#C00000}svg .note{fill:#D55E00;font-style:italic}svg .msg{fill:#555;font-style:italic}
 svg .axis path{stroke:#333;fill:none}svg .legend path{stroke-width:2;fill:none}
 svg .tr polyline{fill:none;stroke-width:1;vector-effect:non-scaling-stroke}
@@ -165,9 +165,13 @@ void table_section(std::string& out, const ReportTable& t) {
     out += "</tbody></table>\n";
 }
 
+// Most characters of a name shown with its parameter in a picture (the
+// table shows it whole; a picture cuts it further to fit).
+constexpr std::size_t kShownLabel = 20;
+
 IntervalRow interval_row(const ReportParam& p) {
     IntervalRow r;
-    r.label = p.name;
+    r.label = p.label.empty() ? p.name : p.name + " " + shortened(p.label, kShownLabel);
     r.note = p.note;
     r.warn = p.rhat_warn || p.ess_warn;
     r.q5 = p.q_lo;
@@ -205,6 +209,7 @@ void interval_sections(std::string& out, const ReportInput& in) {
             c.reference = !std::isnan(v.reference);
             c.reference_value = std::isnan(v.reference) ? 0.0 : v.reference;
             c.sort_by_median = v.sort;
+            c.part_title = fam == "theta" ? "Examinees, sorted" : "";
             svg_caterpillar(body, c, 620);
         }
         const bool scores_here = std::string(s.anchor) == "examinees" && in.scores != nullptr;
@@ -296,6 +301,7 @@ void trace_pair(std::string& out, const ReportInput& in, const ReportParam& p) {
     out += "<div class=\"pair\">";
     TraceInput t;
     t.title_markup = trace_title(p);
+    t.subtitle = p.label.empty() ? "" : shortened(p.label, kShownLabel);  // the name, under the index
     if (!p.trace.empty() && in.run.trace_step > 0) {
         t.chains = p.trace;
         t.first_sweep = 1;
@@ -311,7 +317,7 @@ void trace_pair(std::string& out, const ReportInput& in, const ReportParam& p) {
     Frame trace;
     trace.width = 480;
     trace.height = 190;
-    trace.top = 38;
+    trace.top = 38 + (t.subtitle.empty() ? 0.0 : kSubtitleLine);
     svg_trace(out, t, trace);
     Frame small;
     small.width = 250;

@@ -40,6 +40,7 @@ struct ReportTable {
 // quartiles.
 struct ReportParam {
     std::string name;  // e.g. "phi[3]"; the part before "[" is its family
+    std::string label;  // the table's name of its examinee, item or rater (labels.json), shown beside name
     std::vector<std::span<const double>> chains;
     double q_lo = 0.0, q25 = 0.0, median = 0.0, q75 = 0.0, q_hi = 0.0;
     double rhat = 0.0, ess_bulk = 0.0, ess_tail = 0.0;

@@ -21,9 +21,10 @@ std::string formatted(double v, const char* format) {
     return buf;
 }
 
-// A CSV field: quoted when it holds a comma or a quote.
+// A CSV field: quoted when it holds a comma, a quote or a line break (a
+// table's name may).
 std::string csv_field(const std::string& s) {
-    if (s.find_first_of(",\"") == std::string::npos)
+    if (s.find_first_of(",\"\n\r") == std::string::npos)
         return s;
     std::string q = "\"";
     for (char c : s) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "printable.hpp"
 #include "report_escape.hpp"
 
 namespace report {
@@ -201,6 +203,47 @@ void y_axis(std::string& out, const Frame& f, const Scale& s, const Ticks& t, co
     const std::string cy = coord(0.5 * (f.plot_top() + f.plot_bottom()));
     out += "<text class=\"lab\" transform=\"translate(13 " + cy + ") rotate(-90)\" text-anchor=\"middle\">" +
            escape(label) + "</text></g>";
+}
+
+namespace {
+
+// The width of the character at text[i] and its length in bytes.
+double char_width(std::string_view text, std::size_t i, std::size_t& n) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+        n = 1;
+        if (std::strchr("WMmw@%", c) != nullptr && c != 0)
+            return 12.5;
+        return c >= 'A' && c <= 'Z' ? 9.0 : 7.4;
+    }
+    n = hrm::utf8_length(text, i);
+    if (n == 0)
+        n = 1;  // shown as the four characters \xfe
+    return n == 1 ? 4 * 7.4 : 12.5;
+}
+
+}  // namespace
+
+double bold_width(std::string_view text) {
+    double w = 0.0;
+    for (std::size_t i = 0, n = 1; i < text.size(); i += n)
+        w += char_width(text, i, n);
+    return w;
+}
+
+std::string fitted(std::string_view text, double px) {
+    if (bold_width(text) <= px)
+        return std::string(text);
+    const double ellipsis = 12.5;
+    double w = 0.0;
+    std::size_t i = 0;
+    for (std::size_t n = 1; i < text.size(); i += n) {
+        const double cw = char_width(text, i, n);
+        if (w + cw + ellipsis > px)
+            break;
+        w += cw;
+    }
+    return std::string(text.substr(0, i)) + "\xE2\x80\xA6";
 }
 
 }  // namespace report

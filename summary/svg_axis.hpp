@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -62,5 +63,13 @@ void svg_close(std::string& out);
 // are drawn where they fall inside the scale's data range.
 void x_axis(std::string& out, const Frame& f, const Scale& s, const Ticks& t, const std::string& label);
 void y_axis(std::string& out, const Frame& f, const Scale& s, const Ticks& t, const std::string& label);
+
+// A generous width of bold 11 or 12-pixel sans-serif text: wide letters
+// (W, M, m, w) and every character beyond ASCII (CJK is full width) count
+// the most, so that a label estimated to fit does.
+double bold_width(std::string_view text);
+// The text, or its first characters and "…", no wider (by bold_width) than
+// px.
+std::string fitted(std::string_view text, double px);
 
 }  // namespace report

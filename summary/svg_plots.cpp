@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <tuple>
 
 #include "report_stats.hpp"
@@ -31,20 +32,21 @@ std::string dash_attr(const ChainStyle& s) {
 }
 
 // Legend of the chains, right-aligned on the line under the title.
-void chain_legend(std::string& out, const Frame& f, std::size_t chains) {
+void chain_legend(std::string& out, const Frame& f, std::size_t chains, double dy) {
     double x = f.plot_right() - 52.0 * static_cast<double>(chains);
     out += "<g class=\"legend\">";
     for (std::size_t c = 0; c < chains; ++c, x += 52.0) {
         const ChainStyle& s = chain_style(c);
-        out += "<path d=\"M" + coord(x) + " 27h22\" stroke=\"" + s.colour + "\"" + dash_attr(s) + "/>";
-        out += "<text class=\"tk\" x=\"" + coord(x + 26) + "\" y=\"31\">" + std::to_string(c + 1) + "</text>";
+        out += "<path d=\"M" + coord(x) + " " + coord(27 + dy) + "h22\" stroke=\"" + s.colour + "\"" + dash_attr(s) + "/>";
+        out += "<text class=\"tk\" x=\"" + coord(x + 26) + "\" y=\"" + coord(31 + dy) + "\">" + std::to_string(c + 1) +
+               "</text>";
     }
     out += "</g>";
 }
 
 // The dropped sweeps shaded: the burn-in light, the adaptation darker over
 // it, with a key of the two.
-void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const TraceInput& in) {
+void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const TraceInput& in, double dy) {
     const double start = place(xs, xs.d0 - 0.5) < f.plot_left() ? f.plot_left() : place(xs, xs.d0 - 0.5);
     auto end_of = [&](long sweeps) {
         if (sweeps < in.first_sweep)
@@ -62,8 +64,10 @@ void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const Trace
     for (const auto& [css, end, word] : {std::tuple<const char*, double, const char*>{"adapt", adapt_end, "adaptation"},
                                          {"burn", burn_end, "burn-in"}})
         if (end > start) {
-            out += std::string("<rect class=\"") + css + "\" x=\"" + coord(x) + "\" y=\"22\" width=\"12\" height=\"9\"/>";
-            out += std::string("<text class=\"band\" x=\"") + coord(x + 16) + "\" y=\"31\">" + word + "</text>";
+            out += std::string("<rect class=\"") + css + "\" x=\"" + coord(x) + "\" y=\"" + coord(22 + dy) +
+                   "\" width=\"12\" height=\"9\"/>";
+            out += std::string("<text class=\"band\" x=\"") + coord(x + 16) + "\" y=\"" + coord(31 + dy) + "\">" + word +
+                   "</text>";
             x += 16.0 + 6.0 * static_cast<double>(std::char_traits<char>::length(word)) + 12.0;
         }
 }
@@ -72,6 +76,11 @@ void warmup_bands(std::string& out, const Frame& f, const Scale& xs, const Trace
 
 void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
     svg_open(out, f, in.title_markup);
+    // A subtitle (a name) on a line of its own, the legend's line below it.
+    const double dy = in.subtitle.empty() ? 0.0 : kSubtitleLine;
+    if (!in.subtitle.empty())
+        out += "<text class=\"sub\" x=\"" + coord(f.plot_left()) + "\" y=\"31\">" +
+               escape(fitted(in.subtitle, f.width - f.plot_left() - 4.0)) + "</text>";
     double lo = 0.0, hi = 0.0;
     std::size_t n = 0;
     for (const auto& c : in.chains)
@@ -79,7 +88,7 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
     const double first = static_cast<double>(in.first_sweep);
     const double last = first + static_cast<double>(n > 0 ? n - 1 : 0) * static_cast<double>(in.thin);
     const Scale xs{first, n > 1 ? last : first + 1.0, f.plot_left(), f.plot_right(), false};
-    warmup_bands(out, f, xs, in);
+    warmup_bands(out, f, xs, in, dy);
     x_axis(out, f, xs, nice_ticks(xs.d0, xs.d1, x_target(f)), "sweep");
     if (!finite_range(in.chains, lo, hi)) {
         y_axis(out, f, Scale{0, 1, f.plot_bottom(), f.plot_top(), false}, Ticks{}, in.value_label);
@@ -90,7 +99,7 @@ void svg_trace(std::string& out, const TraceInput& in, const Frame& f) {
     widen_to_ticks(lo, hi, y_target(f));
     const Scale ys{lo, hi, f.plot_bottom(), f.plot_top(), false};
     y_axis(out, f, ys, nice_ticks(lo, hi, y_target(f)), in.value_label);
-    chain_legend(out, f, in.chains.size());
+    chain_legend(out, f, in.chains.size(), dy);
 
     const double w = f.plot_right() - f.plot_left(), h = f.plot_bottom() - f.plot_top();
     out += "<g class=\"tr\" transform=\"translate(" + coord(f.plot_left()) + " " + coord(f.plot_top()) +
@@ -192,46 +201,34 @@ void svg_density(std::string& out, const std::string& title_markup, const std::v
     svg_close(out);
 }
 
-void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width) {
-    std::vector<IntervalRow> rows = in.rows;
-    if (in.sort_by_median)
-        std::stable_sort(rows.begin(), rows.end(), [](const IntervalRow& a, const IntervalRow& b) {
-            // Rows without a median go last.
-            if (std::isnan(a.q50) || std::isnan(b.q50))
-                return !std::isnan(a.q50) && std::isnan(b.q50);
-            return a.q50 < b.q50;
-        });
-    std::size_t longest = 4;
-    for (const IntervalRow& r : rows)
-        longest = std::max(longest, r.label.size() + (r.note.empty() ? 0 : r.note.size() + 3));
+namespace {
+
+// One caterpillar picture of rows [first, last) of the sorted rows, on the
+// value range lo..hi (any: some value is finite) and with room for the
+// longest label of all rows, which every picture of the caterpillar shares.
+void caterpillar_picture(std::string& out, const CaterpillarInput& in, const std::vector<IntervalRow>& all,
+                         std::size_t first, std::size_t last, const std::string& title, double width, bool log_scale,
+                         double lo, double hi, bool any) {
+    const std::span<const IntervalRow> rows(all.data() + first, last - first);
+    double longest = bold_width("NA");
+    for (const IntervalRow& r : all)
+        longest = std::max(longest, bold_width(r.label) + (r.note.empty() ? 0.0 : bold_width(" (" + r.note + ")")));
     // Up to kLabelledRows rows each get a labelled line; more (say, every
-    // examinee monitored) share about 900 pixels, unlabelled, in order.
+    // examinee monitored, past kNamedRows) share about 900 pixels,
+    // unlabelled, in order.
     const bool labelled = rows.size() <= kLabelledRows;
     const double row_h = labelled ? 16.0 : std::max(1.0, 900.0 / static_cast<double>(rows.size()));
     Frame f;
     f.width = width;
-    f.left = labelled ? std::min(0.45 * width, 7.4 * static_cast<double>(longest) + 24.0)  // room for bold labels
+    // Room for bold labels, leaving the title (which starts at the plot
+    // area) inside the picture.
+    f.left = labelled ? std::max(40.0, std::min({0.45 * width, width - bold_width(title) - 4.0, longest + 24.0}))
                       : 40.0;
+    // A label wider than that room (a long name) is cut to fit it.
+    const double room = f.left - 24.0;
     f.top = 28;
     f.height = f.top + f.bottom + row_h * static_cast<double>(std::max<std::size_t>(rows.size(), 1));
-
-    bool log_scale = in.log_scale;
-    double lo = 0.0, hi = 0.0;
-    bool any = false;
-    for (const IntervalRow& r : rows)
-        for (const double v : {r.q5, r.q95, r.q50})
-            if (std::isfinite(v)) {
-                lo = any ? std::min(lo, v) : v;
-                hi = any ? std::max(hi, v) : v;
-                any = true;
-            }
-    if (any && in.reference) {
-        lo = std::min(lo, in.reference_value);
-        hi = std::max(hi, in.reference_value);
-    }
-    if (log_scale && !(any && lo > 0.0))
-        log_scale = false;
-    svg_open(out, f, escape(in.title));
+    svg_open(out, f, escape(title));
     Scale xs{0.0, 1.0, f.plot_left(), f.plot_right(), log_scale};
     Ticks ticks;
     if (!any) {
@@ -253,7 +250,8 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
         const std::string ys = coord(y);
         if (labelled) {
             out += "<text class=\"rl" + std::string(r.warn ? " warn" : "") + "\" x=\"" + coord(f.plot_left() - 8) +
-                   "\" y=\"" + coord(y + 4) + "\" text-anchor=\"end\">" + escape(r.label);
+                   "\" y=\"" + coord(y + 4) + "\" text-anchor=\"end\">" +
+                   escape(fitted(r.label, room - (r.note.empty() ? 0.0 : bold_width(" (" + r.note + ")"))));
             if (!r.note.empty())
                 out += " <tspan class=\"note\">(" + escape(r.note) + ")</tspan>";
             out += "</text>";
@@ -261,7 +259,7 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
         if (!labelled && (!any || !std::isfinite(r.q5) || !std::isfinite(r.q95) || !std::isfinite(r.q50)))
             continue;
         if (!labelled) {
-            // A thin line from q5 to q95 with the median as a short tick.
+            // A thin line from q5 to q95.
             out += std::string("<path stroke=\"") + (r.warn ? kWarn : kInk) + "\" stroke-width=\"" +
                    coord(std::max(0.6, 0.7 * row_h)) + "\" d=\"M" + coord(place(xs, r.q5)) + " " + ys + "H" +
                    coord(place(xs, r.q95)) + "\"/>";
@@ -278,6 +276,50 @@ void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width)
                "\" cy=\"" + ys + "\" r=\"3\"/></g>";
     }
     svg_close(out);
+}
+
+}  // namespace
+
+void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width) {
+    std::vector<IntervalRow> rows = in.rows;
+    if (in.sort_by_median)
+        std::stable_sort(rows.begin(), rows.end(), [](const IntervalRow& a, const IntervalRow& b) {
+            // Rows without a median go last.
+            if (std::isnan(a.q50) || std::isnan(b.q50))
+                return !std::isnan(a.q50) && std::isnan(b.q50);
+            return a.q50 < b.q50;
+        });
+    bool log_scale = in.log_scale;
+    double lo = 0.0, hi = 0.0;
+    bool any = false;
+    for (const IntervalRow& r : rows)
+        for (const double v : {r.q5, r.q95, r.q50})
+            if (std::isfinite(v)) {
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                any = true;
+            }
+    if (any && in.reference) {
+        lo = std::min(lo, in.reference_value);
+        hi = std::max(hi, in.reference_value);
+    }
+    if (log_scale && !(any && lo > 0.0))
+        log_scale = false;
+    if (rows.size() <= kLabelledRows || rows.size() > kNamedRows) {
+        caterpillar_picture(out, in, rows, 0, rows.size(), in.title, width, log_scale, lo, hi, any);
+        return;
+    }
+    // Up to kNamedRows rows keep their labels: the sorted rows run down
+    // pictures of at most kLabelledRows rows each, side by side on one
+    // scale, each titled with its place in the order.
+    const std::size_t pictures = (rows.size() + kLabelledRows - 1) / kLabelledRows;
+    const std::size_t per = (rows.size() + pictures - 1) / pictures;
+    for (std::size_t first = 0; first < rows.size(); first += per) {
+        const std::size_t last = std::min(rows.size(), first + per);
+        const std::string title = (in.part_title.empty() ? in.title : in.part_title) + " " + std::to_string(first + 1) +
+                                  "-" + std::to_string(last) + " of " + std::to_string(rows.size());
+        caterpillar_picture(out, in, rows, first, last, title, kNamedColumnWidth, log_scale, lo, hi, any);
+    }
 }
 
 void svg_histogram(std::string& out, const std::string& title, const std::vector<double>& values,

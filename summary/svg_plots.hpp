@@ -29,7 +29,12 @@ struct TraceInput {
     // tuned the sampler): shaded when the trace starts before they end.
     long burn = 0;
     long adapt = 0;
+    // Plain text on a line of its own under the title (the table's name of
+    // the parameter's examinee, item or rater); the caller's frame then
+    // gives kSubtitleLine more room above the plot.
+    std::string subtitle;
 };
+inline constexpr double kSubtitleLine = 14.0;
 void svg_trace(std::string& out, const TraceInput& in, const Frame& f);
 
 // The density of the pooled kept draws, and with two or more chains each
@@ -55,10 +60,18 @@ struct CaterpillarInput {
     bool reference = false;   // draw a dashed line at reference_value
     double reference_value = 0.0;
     bool sort_by_median = false;
+    // The title of each picture when the rows run down several (followed by
+    // their places, "1-57 of 450"); empty: title.
+    std::string part_title;
 };
-// Rows beyond kLabelledRows are drawn unlabelled, about 900 pixels in all,
-// each its 90% interval as a line.
+// Up to kLabelledRows rows make one picture, a labelled row each; up to
+// kNamedRows the sorted rows run down several such pictures of at most
+// kLabelledRows rows (kNamedColumnWidth pixels wide, on one scale); more
+// are drawn unlabelled in one picture, about 900 pixels in all, each its
+// 90% interval as a line.
 inline constexpr std::size_t kLabelledRows = 60;
+inline constexpr std::size_t kNamedRows = 600;
+inline constexpr double kNamedColumnWidth = 410;  // three across the page
 void svg_caterpillar(std::string& out, const CaterpillarInput& in, double width);
 
 void svg_histogram(std::string& out, const std::string& title, const std::vector<double>& values,

@@ -343,34 +343,48 @@ TEST(Page, EveryVaryingParameterGetsItsPicturesWhateverItsShape) {
     }
 }
 
-// Every monitored examinee in one sorted caterpillar: unlabelled lines past
-// the labelled limit, and rows of traces for the first few only.
+// Every monitored examinee in a sorted caterpillar: one picture up to the
+// labelled limit, then the sorted rows down several labelled pictures on
+// one scale, past kNamedRows unlabelled lines; rows of traces for the first
+// few only.
 TEST(Page, ManyMonitoredExamineesShareOneCaterpillar) {
-    for (const int monitored : {5, 40, 300}) {
+    for (const int monitored : {5, 40, 300, 700}) {
         SyntheticRun run;
         SyntheticShape shape;
         shape.kept = 100;
         shape.monitored = monitored;
         make_synthetic_run(run, shape);
         const std::string page = report_page(run.input);
-        const std::size_t start = page.find("Proficiencies of the monitored examinees, sorted");
+        const std::size_t start = page.find("<h2 id=\"examinees\">");
         ASSERT_NE(start, std::string::npos) << monitored;
-        const std::string picture = page.substr(start, page.find("</svg>", start) - start);
-        const bool labelled = static_cast<std::size_t>(monitored) <= kLabelledRows;
-        EXPECT_EQ(count_of(picture, "<text class=\"rl"), labelled ? monitored : 0) << monitored;
-        if (!labelled) {
-            EXPECT_NE(picture.find(std::to_string(monitored) + " rows, sorted"), std::string::npos);
+        const std::size_t body = page.find("<div class=\"panels\">", start);  // the caterpillar's pictures
+        const std::string section = page.substr(body, page.find("</div>", body) - body);
+        const auto n = static_cast<std::size_t>(monitored);
+        const bool named = n <= kNamedRows;
+        const std::size_t pictures = n <= kLabelledRows || !named ? 1 : (n + kLabelledRows - 1) / kLabelledRows;
+        EXPECT_EQ(count_of(section, "<svg "), static_cast<int>(pictures)) << monitored;
+        EXPECT_EQ(count_of(section, "<text class=\"rl"), named ? monitored : 0) << monitored;
+        if (!named) {
+            EXPECT_NE(section.find(std::to_string(monitored) + " rows, sorted"), std::string::npos);
+        } else if (pictures > 1) {
+            EXPECT_NE(section.find(">Examinees, sorted 1-60 of 300<"), std::string::npos) << monitored;
+            EXPECT_NE(section.find(">Examinees, sorted 241-300 of 300<"), std::string::npos) << monitored;
+            // One scale: every picture has the same x axis.
+            const std::vector<std::string> ticks = between(section, "<g class=\"axis\">", "</g>");
+            ASSERT_EQ(ticks.size(), pictures);
+            for (std::size_t i = 1; i < ticks.size(); ++i)
+                EXPECT_EQ(ticks[i], ticks[0]);
         }
         const int others = static_cast<int>(run.input.params.size()) - monitored;
         EXPECT_EQ(count_of(page, "<div class=\"pair\">"), others + std::min(monitored, 10)) << monitored;
-        // The caterpillar's rows are in order of their medians.
-        if (labelled) {
+        // The rows are in order of their medians, down the pictures.
+        if (named) {
             std::vector<double> medians;
             for (const ReportParam& p : run.input.params)
                 if (p.name.rfind("theta[", 0) == 0)
                     medians.push_back(p.median);
             std::sort(medians.begin(), medians.end());
-            std::vector<std::string> shown_rows = between(picture, "<circle class=\"med\" cx=\"", "\"");
+            const std::vector<std::string> shown_rows = between(section, "<circle class=\"med\" cx=\"", "\"");
             ASSERT_EQ(shown_rows.size(), medians.size());
             for (std::size_t i = 1; i < shown_rows.size(); ++i)
                 EXPECT_LE(std::stod(shown_rows[i - 1]), std::stod(shown_rows[i]));

@@ -4,7 +4,9 @@
 # folders), checks that the page shows the numbers of --csv, and opens in
 # headless Chromium the page of the four chains, of one chain, of a chain cut
 # short by an interrupted run and of a run whose lone second-group rater is
-# constant (eight raters), and the page of a gradex-mc run.
+# constant (eight raters), the page of a run from the example's table that
+# monitors every examinee (their names in the caterpillar and the traces),
+# and the page of a gradex-mc run.
 set -euo pipefail
 gradex=$1 sim=$2 summary=$3 python=$4 here=$5 examples=$6 mixed=$7
 dir=$(mktemp -d)
@@ -58,6 +60,29 @@ if "$gradex" --help | grep -q -- '--chain'; then
   [ "$status" -eq 143 ] || { echo "gradex ended with status $status after SIGTERM, not 143"; exit 1; }
   "$summary" --html stopped.html killed > /dev/null
   pages+=(stopped.html)
+
+  # Every one of the 450 examinees monitored, from the table with names.
+  cp "$examples/ratermode-table/ratings.csv" "$examples/ratermode-table/items.csv" .
+  for k in 0 1; do
+    "$gradex" --quiet --chain "$k" --out "named$k" --table ratings.csv --items items.csv --monitor all 200 > /dev/null
+  done
+  "$summary" --html monitored.html named0 named1 > /dev/null
+  grep -q '>Examinees, sorted 1-57 of 450<' monitored.html
+  grep -q 'text-anchor="end">theta\[419\] e419</text>' monitored.html
+  grep -q '<text class="sub" [^>]*>e0</text>' monitored.html
+  pages+=(monitored.html)
+  # Names as wide as names get (the bound's worth of W, full-width CJK): the
+  # pictures cut them to fit, the table wraps them.
+  "$python" - named0/labels.json <<'PY'
+import json, sys
+path = sys.argv[1]
+j = json.load(open(path))
+j["raters"] = ["W" * 250 + str(k) for k in range(len(j["raters"]))]
+j["examinees"] = ["\u6f22" * 80 + str(e) for e in range(len(j["examinees"]))]
+json.dump(j, open(path, "w"), ensure_ascii=False)
+PY
+  "$summary" --html wide_names.html named0 named1 > /dev/null
+  pages+=(wide_names.html)
 fi
 
 # Eight raters: the second group is rater 7 alone, whose moves change nothing.

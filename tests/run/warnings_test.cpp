@@ -89,3 +89,30 @@ TEST(DataWarnings, ModeCodeFailureTellsTheFilesLength) {
     EXPECT_NE(res.err.find("; the file holds 36000 values, the counts need 32000\n"), std::string::npos) << res.err;
     EXPECT_EQ(split_lines(res.err).size(), 1u);
 }
+
+// A rater scores an item in one mode: a file whose codes give a pair two
+// modes is, most often, read with NRESP and NRATER confused (an equal
+// product reads every value). 6 examinees, 1 item of 3 categories, raters
+// 0 and 1 in mode 1, raters 2 and 3 in mode 2: read as 4 examinees of 6
+// raters, the codes of a pair disagree, and the run warns; read right, or
+// with a missing score's stray code, it does not.
+TEST(DataWarnings, GradexPairGivenTwoModesNamesTheCounts) {
+    ExampleRun r(kGradex);
+    std::string scores, modes;
+    for (int e = 0; e < 6; ++e)
+        for (int k = 0; k < 4; ++k) {
+            const bool missing = e == 5 && k == 0;  // its code 2 is not rater 0's mode, but no score is given
+            scores += std::to_string(missing ? 3 : (e + k) % 3) + " ";
+            modes += std::string(k < 2 && !missing ? "1" : "2") + " ";
+        }
+    write_file(r.dir.path / "six.txt", scores + "\n" + modes + "\n");
+    const RunResult right = run_with(r, {"--groups", "one", "--out", "right", "six.txt", "6", "1", "3", "4", "2", "5"});
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_EQ(right.err, "");
+    const RunResult swapped = run_with(r, {"--groups", "one", "--out", "swapped", "six.txt", "4", "1", "3", "6", "2", "5"});
+    EXPECT_EQ(swapped.status, 0) << swapped.err;
+    EXPECT_EQ(swapped.err,
+              "gradex: warning: six.txt: mode codes, examinee 1, item 0, rater 0: mode code 2, but examinee 0 gives "
+              "item 0 and rater 0 mode 1 (11 codes differ from their pair's first; a rater scores an item in one "
+              "mode: are NRESP 4 and NRATER 6 right?)\n");
+}

@@ -80,18 +80,20 @@ TEST(Groups, RaterTableGroupsNumberRatersGroupByGroup) {
 
 // The wine-style case: 8 wines, 9 judges, one item of 5 categories, one
 // group of all raters. The run needs no padding, and gradex-summary reads it
-// and names every judge beside its shift.
+// and names every judge beside its shift, in the table, the report's
+// pictures and the pooled scores.
 TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
     ExampleFolder f;
     f.put("wine.csv", wine_table());
     f.put("items.csv", "item,categories,lowest\ntaste,5,1\n");
     for (const char* k : {"0", "1"}) {
         const RunResult r = f.gradex({"--chain", k, "--quiet", "--out", std::string("w") + k, "--table", "wine.csv",
-                                      "--items", "items.csv", "--groups", "one", "--monitor", "all", "2000"});
+                                      "--items", "items.csv", "--groups", "one", "--monitor", "all", "--scores", "1000", "2000"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
     }
-    const RunResult s = run_program(f.dir.path, {GRADEX_SUMMARY_BIN, "--csv", "s.csv", "--html", "r.html", "w0", "w1"});
+    const RunResult s = run_program(
+        f.dir.path, {GRADEX_SUMMARY_BIN, "--csv", "s.csv", "--html", "r.html", "--scores", "sc.txt", "w0", "w1"});
     EXPECT_TRUE(s.status == 0) << s.err;
     int k = 0;
     for (const char* judge : {"Ann", "Bob", "Cé", "Dan", "Eve", "Fay", "Gus", "Hal", "Ivy"}) {
@@ -103,9 +105,37 @@ TEST(Groups, WineStyleSetIsSummarisedWithItsNames) {
     // summary names them (gamma[0,3]'s posterior is wider than its prior).
     EXPECT_NE(s.out.find("warning: gamma[0,3] (taste): posterior sd "), std::string::npos) << s.out;
     EXPECT_NE(s.out.find(": the data say little about it\n"), std::string::npos);
-    EXPECT_NE(f.file(".", "r.html").find("<th>phi[2] Cé</th>"), std::string::npos);  // the report's table too
+    const std::string page = f.file(".", "r.html");
+    EXPECT_NE(page.find("<th>phi[2] Cé</th>"), std::string::npos);  // the report's table,
+    EXPECT_NE(page.find(">phi[2] · "), std::string::npos);            // its trace's title
+    EXPECT_NE(page.find("y=\"31\">Cé</text>"), std::string::npos);      // with the name under it
+    EXPECT_NE(page.find(">phi[2] Cé</text>"), std::string::npos);     // and its caterpillar row
     const std::vector<std::string> csv = split_lines(f.file(".", "s.csv"));
     EXPECT_EQ(csv[0].substr(csv[0].size() - 6), ",label");
+    // The pooled scores keep the index and add the name, quoted.
+    const std::vector<std::string> scores = split_lines(f.file(".", "sc.txt"));
+    ASSERT_EQ(scores.size(), 9u);
+    EXPECT_EQ(scores[0], "examinee eap psd sweeps rhat name");
+    EXPECT_EQ(scores[8].substr(0, 2), "7 ");
+    EXPECT_EQ(scores[8].substr(scores[8].size() - 8), " \"wine7\"");
+
+    // Names with blanks and quotes stay one field as R's read.table and
+    // Python's csv read it; a long name is cut in the pictures and whole in
+    // the table.
+    nlohmann::json labels = nlohmann::json::parse(f.file("w0", "labels.json"));
+    labels["examinees"][0] = "Smith, J.";
+    labels["examinees"][1] = "say \"hi\"";
+    labels["raters"][2] = "Château de la Grande Rivière";
+    f.put("w0/labels.json", labels.dump());
+    RunResult t = run_program(f.dir.path, {GRADEX_SUMMARY_BIN, "--html", "r2.html", "--scores", "sc2.txt", "w0", "w1"});
+    EXPECT_EQ(t.status, 0) << t.err;
+    const std::vector<std::string> named = split_lines(f.file(".", "sc2.txt"));
+    ASSERT_EQ(named.size(), 9u);
+    EXPECT_EQ(named[1].substr(named[1].size() - 12), " \"Smith, J.\"");
+    EXPECT_EQ(named[2].substr(named[2].size() - 13), " \"say \"\"hi\"\"\"");
+    const std::string page2 = f.file(".", "r2.html");
+    EXPECT_NE(page2.find("<th>phi[2] Château de la Grande Rivière</th>"), std::string::npos);
+    EXPECT_NE(page2.find("y=\"31\">Château de la Grande…</text>"), std::string::npos);
 }
 
 // What the option cannot do is refused before any output; without it a

@@ -118,7 +118,7 @@ TEST(TableRun, FastModeOnThreadsSameDraws) {
 // labels.json names what the indices number, and the run summary the coding.
 TEST(TableRun, LabelsNameTheIndices) {
     ExampleFolder f;
-    const RunResult r = f.gradex({"--out", "t", "--table", "ratings.csv", "--items", "items.csv", "3"});
+    const RunResult r = f.gradex({"--out", "t", "--table", "ratings.csv", "--items", "items.csv", "--scores", "2", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(f.file("t", "labels.json"));
     EXPECT_EQ(j["table"], "ratings.csv");
@@ -135,6 +135,17 @@ TEST(TableRun, LabelsNameTheIndices) {
     EXPECT_EQ(counts, (std::vector<int>{4, 5, 5, 3}));
     EXPECT_NE(r.out.find("item q3: scores 0..2 are categories 0-2 (item table)\n"), std::string::npos) << r.out;
     EXPECT_NE(f.file("t", "run.json").find("\n  \"table\": \"ratings.csv\",\n"), std::string::npos);
+
+    // Labels that name fewer examinees than the pooled scores hold (but all
+    // of theta.out's) are refused before any file is written.
+    nlohmann::json cut = j;
+    cut["examinees"].erase(cut["examinees"].begin() + 440, cut["examinees"].end());
+    f.put("t/labels.json", cut.dump());
+    const RunResult s = run_program(f.dir.path, {GRADEX_SUMMARY_BIN, "--burn", "1", "--scores", "sc.txt", "t"});
+    EXPECT_EQ(s.status, 4);
+    EXPECT_EQ(s.err, "gradex-summary: t/labels.json: names 440 examinees, but scores.out holds examinee 440 (labels of "
+                     "another run?)\n");
+    EXPECT_FALSE(fs::exists(f.dir.path / "sc.txt"));
 }
 
 // A scale that starts at 1 (an item table with a lowest category) is the

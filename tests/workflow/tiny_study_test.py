@@ -5,6 +5,7 @@ Usage: tiny_study_test.py SNAKEMAKE SOURCE_DIR BUILD_DIR SCRATCH_DIR
 """
 
 import csv
+import glob
 import json
 import math
 import os
@@ -191,6 +192,71 @@ class Fit(unittest.TestCase):
             self.assertIn("beta[3]", f.read())
         # the data folder is only read
         self.assertEqual(sorted(os.listdir(data)), ["command.txt", "data.txt", "truth.txt"])
+
+    def test_a_table_with_names_in_a_folder_with_shell_characters(self):
+        # The example's table, its item table in a folder whose name holds
+        # blanks, quotes and shell code; three examinees monitored by name
+        # and index: the paths reach gradex as they are, and the summary,
+        # the scores and the report speak the table's names.
+        work = os.path.join(SCRATCH, "fit-table")
+        shutil.rmtree(work, ignore_errors=True)
+        folder = os.path.join(work, "tab dir; touch PWNED; '$(touch PWNED2)`touch PWNED3`")
+        os.makedirs(folder)
+        for f in ("ratings.csv", "items.csv"):
+            shutil.copy(os.path.join(SOURCE, "examples", "ratermode-table", f), folder)
+        out = os.path.join(work, "out dir $(touch PWNED4)")
+        config = os.path.join(work, "fit.yaml")
+        with open(config, "w") as f:
+            json.dump({"fit": {"table": os.path.join(folder, "ratings.csv"),
+                               "items": os.path.join(folder, "items.csv"), "monitor": "e419, 3,e7",
+                               "command": "gradex --groups one 300", "chains": 2, "burn": 100, "out": out,
+                               "html": True}}, f)  # JSON is YAML
+        run = subprocess.run(
+            [SNAKEMAKE, "-s", SNAKEFILE, "fit", "--cores", "2", "--directory", work, "--configfile", config,
+             "--config", f"build={BUILD}"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(glob.glob(os.path.join(work, "**", "PWNED*"), recursive=True), [])
+        self.assertFalse(any(n.startswith("PWNED") for n in os.listdir(os.getcwd())))
+        with open(os.path.join(out, "chain1", "monitored.out")) as f:
+            self.assertEqual(f.read(), "419 3 7\n")
+        with open(os.path.join(out, "chain0", "labels.json")) as f:
+            self.assertEqual(json.load(f)["table"], os.path.join(folder, "ratings.csv"))
+        with open(os.path.join(out, "chain0", "theta.out")) as f:
+            self.assertEqual(len(f.readlines()), 300)
+        with open(os.path.join(out, "stdout.txt")) as f:
+            self.assertIn("rater groups: 1 of all 10 raters", f.read())
+        with open(os.path.join(out, "summary.csv"), newline="") as f:
+            labels = {r["variable"]: r["label"] for r in csv.DictReader(f)}
+        self.assertEqual([labels[v] for v in ("theta[419]", "theta[3]", "theta[7]", "phi[9]")],
+                         ["e419", "e3", "e7", "r9"])
+        with open(os.path.join(out, "scores.txt"), newline="") as f:
+            scores = list(csv.reader(f, delimiter=" "))
+        self.assertEqual(scores[0][-1], "name")
+        self.assertEqual((scores[420][0], scores[420][-1]), ("419", "e419"))
+        with open(os.path.join(out, "report.html")) as f:
+            self.assertIn('y="31">e419</text>', f.read())
+        # The table's folder is only read.
+        self.assertEqual(sorted(os.listdir(folder)), ["items.csv", "ratings.csv"])
+
+    def test_a_monitor_list_outside_the_safe_alphabet_is_refused(self):
+        work = os.path.join(SCRATCH, "fit-refused")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        table = os.path.join(SOURCE, "examples", "ratermode-table", "ratings.csv")
+        for monitor, message in (("e1;touch PWNED", "fit: monitor 'e1;touch PWNED' must be all or examinees"),
+                                 ("e1,", "fit: monitor 'e1,' must be all")):
+            with self.subTest(monitor=monitor):
+                config = os.path.join(work, "fit.yaml")
+                with open(config, "w") as f:
+                    json.dump({"fit": {"table": table, "monitor": monitor, "out": os.path.join(work, "o")}}, f)
+                run = subprocess.run(
+                    [SNAKEMAKE, "-s", SNAKEFILE, "fit", "-n", "--cores", "1", "--directory", work,
+                     "--configfile", config, "--config", f"build={BUILD}"],
+                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn(message, run.stdout)
+                self.assertFalse(os.path.exists(os.path.join(work, "PWNED")))
 
 
 if __name__ == "__main__":
