@@ -6,6 +6,7 @@
 
 #include "printable.hpp"
 #include "report_escape.hpp"
+#include "utf8.hpp"
 
 namespace report {
 
