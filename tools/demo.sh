@@ -41,3 +41,13 @@ echo "\$ gradex-summary fit"
 "$root/build/summary/gradex-summary" fit
 echo
 echo "(1000 sweeps are far too few for this model, as the warnings say; docs/gradex-summary.md explains the columns.)"
+echo
+echo "The same four chains with the gradient sampler, 2000 iterations each (the first 1000 its warm-up):"
+nuts_words=("${words[@]:1}")
+nuts_words[-1]=2000
+echo "\$ gradex --chains 4 --out nuts-fit --sampler nuts ${nuts_words[*]}"
+"$root/build/ratermode/gradex" --chains 4 --out nuts-fit --quiet --sampler nuts "${nuts_words[@]}" > nuts-fit.txt
+echo "\$ gradex-summary nuts-fit"
+"$root/build/summary/gradex-summary" nuts-fit
+echo
+echo "(No warning: docs/nuts.md says how the gradient sampler works and what it costs.)"
