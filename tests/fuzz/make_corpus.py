@@ -130,3 +130,57 @@ put("rating_table", "quoted", '0 0\n"examinee","item","rater","score"\r\n"a ""b"
 put("rating_table", "tsv", "0 0\nrater\titem\texaminee\tscore\nr1\tq\t\xc3\xa9\t2\nr2\tq\t\xc3\xa9\t\n")
 put("rating_table", "answers", "0 0 1\nexaminee,item,response\na,m1,1\nb,m1,NA\nc,m2,0\n")
 put("rating_table", "raters", "0 0 2\nrater,age,years\na,30,1.5\nb,4.1e1,-2\nc,1,1\n")
+
+
+# labels.json as a run from a table writes it (docs/your-data.md): names of
+# three examinees, two items, two raters and the modes, and gradex-mc's
+# labels, which may have no modes, with a name of escapes.
+put("labels_json", "table_run", """{
+  "table": "wine.csv",
+  "examinees": [
+    "wine0",
+    "wine1",
+    "wine2"
+  ],
+  "items": [
+    "taste",
+    "colour"
+  ],
+  "raters": [
+    "Ann",
+    "Bob"
+  ],
+  "modes": [
+    "none",
+    "1"
+  ],
+  "categories": [
+    {
+      "lowest": 1,
+      "count": 5
+    },
+    {
+      "lowest": 0,
+      "count": 3
+    }
+  ]
+}
+""")
+put("labels_json", "mixed_no_modes", '{"table": "r.tsv", "examinees": ["a", "b \\"c\\"", "\\u00e9"], '
+    '"items": ["q"], "raters": ["r1", "r2", "r3"]}\n')
+
+# monitored.out as --monitor writes it: the indices on one line.
+put("monitored", "chosen", "17 3 0 2147483647\n")
+put("monitored", "all", " ".join(str(i) for i in range(40)) + "\n")
+
+# nuts.out: the sizes line "burn count", then one line a sweep (step size,
+# tree depth, leapfrog steps, divergent, energy, acceptance; 10 significant
+# digits, docs/nuts.md), with a divergent sweep and one at the largest depth.
+nuts = ["0.2503127795 3 7 0 1523.456789 0.8123456789\n",
+        "0.2503127795 4 15 0 1519.004261 0.9012345678\n",
+        "0.2503127795 2 3 1 1530.812345 0.1234567890\n",
+        "0.2503127795 10 1023 0 1521.5 0.7\n",
+        "0.2503127795 5 31 0 1518.25 0.95\n",
+        "1.234567890e-05 1 1 0 -3.5e+10 1\n"]
+put("nuts_out", "six_sweeps", "2 4\n" + "".join(nuts))
+put("nuts_out", "short", "1 1\n" + nuts[0].replace(" ", "\t").rstrip("\n"))
