@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "chain.hpp"
+#include "line_reader.hpp"
 
 namespace summary {
 
@@ -51,26 +52,69 @@ double ebfmi(const std::vector<double>& e) {
     return den > 0.0 ? num / den : std::nan("");
 }
 
+// A line of nuts.out holds six numbers of ten significant digits: a longer
+// one is no line of the sampler's, and is refused unheld.
+constexpr std::size_t kMaxNutsLine = 4096;
+
+// The next blank-separated word of [p, last), p moved past it.
+std::string next_word(const char*& p, const char* last) {
+    while (p < last && (*p == ' ' || *p == '\t' || *p == '\r'))
+        ++p;
+    const char* first = p;
+    while (p < last && *p != ' ' && *p != '\t' && *p != '\r')
+        ++p;
+    return std::string(first, p);
+}
+
+// A finite decimal number, the whole word.
+bool real_word(const std::string& w, double& v) {
+    if (w.empty() || w.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    v = std::strtod(w.c_str(), &end);
+    return end == w.c_str() + w.size() && std::isfinite(v);
+}
+
+// An integer 0 .. 2^31 - 1 of plain digits, the whole word.
+bool count_word(const std::string& w, int& v) {
+    if (w.empty() || w.size() > 10 || w.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long n = std::strtol(w.c_str(), nullptr, 10);
+    v = static_cast<int>(n);
+    return n <= 2147483647L;
+}
+
+// The six fields of a line, each a whole word, and nothing after them.
+bool parse_line(const char* p, const char* last, double& step, int& depth, int& steps, int& divergent,
+                double& energy, double& accept) {
+    return real_word(next_word(p, last), step) && count_word(next_word(p, last), depth) &&
+           count_word(next_word(p, last), steps) && count_word(next_word(p, last), divergent) && divergent <= 1 &&
+           real_word(next_word(p, last), energy) && real_word(next_word(p, last), accept) &&
+           next_word(p, last).empty();
+}
+
 }  // namespace
 
 bool read_sampler_stats(const std::string& dir, long burn, long count, SamplerStats& out, std::string& why) {
     const std::string path = nuts_path(dir);
-    std::ifstream in(path);
     out = SamplerStats{};
     out.dir = dir;
     std::vector<double> energies;
-    std::string line;
     const int max_depth = hrm::NutsSettings{}.max_depth;
+    LineReader in;  // closed by its destructor
+    const bool opened = open_reader(in, path, kMaxNutsLine);
     for (long n = 0; n < burn + count; ++n) {
-        if (!std::getline(in, line)) {
+        const char* first = nullptr;
+        const char* last = nullptr;
+        const Line got = opened ? next_line(in, first, last) : Line::end;
+        if (got == Line::end) {
             why = path + ": " + std::to_string(n) + " lines, expected one for each of the " +
                   std::to_string(burn + count) + " sweeps read";
             return false;
         }
-        std::istringstream words(line);
         double step = 0.0, energy = 0.0, accept = 0.0;
         int depth = 0, steps = 0, divergent = 0;
-        if (!(words >> step >> depth >> steps >> divergent >> energy >> accept) || (divergent != 0 && divergent != 1)) {
+        if (got == Line::too_long || !parse_line(first, last, step, depth, steps, divergent, energy, accept)) {
             why = path + ": line " + std::to_string(n + 1) +
                   ": expected step size, tree depth, leapfrog steps, divergent (0 or 1), energy and acceptance";
             return false;

@@ -1,11 +1,13 @@
 // gradex-summary's reader of the gradient sampler's nuts.out. The sizes
 // line is "burn count" (each 0..4096), the rest is the file. Every input
 // gives the statistics of count lines after burn or a one-line reason;
-// accepted statistics count within the iterations read, and agree with a
-// read of the same lines without a burn-in.
+// accepted statistics count within the iterations read, each line read
+// holds six words, and the counts agree with a read of the same lines
+// without a burn-in.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "harness.hpp"
@@ -36,6 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::isnan(s.ebfmi) || s.ebfmi >= 0.0, "E-BFMI is a ratio of sums of squares", std::to_string(s.ebfmi));
     if (count < 3)
         require(std::isnan(s.ebfmi), "no E-BFMI from fewer than 3 iterations", std::to_string(s.ebfmi));
+    std::istringstream file(input.rest);
+    std::string line;
+    for (long n = 0; n < burn + count && std::getline(file, line); ++n) {
+        std::istringstream words(line);
+        std::string w;
+        int nwords = 0;
+        while (words >> w)
+            ++nwords;
+        require(nwords == 6, "a line read holds six fields", line.substr(0, 80));
+    }
     // The same lines with the burn-in read as iterations.
     SamplerStats all;
     require(read_sampler_stats(".", 0, burn + count, all, why), "the lines read again without a burn-in", why);

@@ -105,3 +105,29 @@ TEST(SamplerWarnings, OtherSamplersAndBadFiles) {
     ASSERT_EQ(w.size(), 1u);
     EXPECT_NE(w[0].find("nuts.out: line 21: expected step size"), std::string::npos) << w[0];
 }
+
+// A line is six whole numbers and nothing more: a word that only starts as
+// a number, a missing or extra field, a negative count or a line of a
+// megabyte is refused at its line, not read into other columns; a CRLF
+// line is the sampler's line.
+TEST(SamplerWarnings, MalformedLinesAreRefusedAtTheirLine) {
+    const std::vector<std::string> bad = {"0.25 3 7 1.5 1500 0.8", "0.25 3 7 0 1.0 0.8 9", "0.25 3 7 0 1.0",
+                                          "0.25 -3 7 0 1.0 0.8",   "0.25 3 7 0 nan 0.8",   "0.25 3 7 0 1e999 0.8",
+                                          "0.25 3.5 7 0 1.0 0.8",  "0x1p2 3 7 0 1.0 0.8",  std::string(1 << 20, '1')};
+    for (const std::string& line : bad) {
+        const std::string dir = folder("malformed", std::vector<Iteration>(2, {3, 0, 1.0}));
+        std::ofstream(dir + "/nuts.out", std::ios::app) << line << "\n0.25 3 7 0 1.0 0.8\n";
+        SamplerStats s;
+        std::string why;
+        EXPECT_FALSE(read_sampler_stats(dir, 1, 3, s, why)) << line.substr(0, 40);
+        EXPECT_NE(why.find("nuts.out: line 3: expected step size"), std::string::npos) << why;
+    }
+    const std::string dir = folder("crlf", {});
+    std::ofstream(dir + "/nuts.out") << "0.25 3 7 0 1.5 0.8\r\n0.25\t10 1023 1 -2.5e+01 1\r\n";
+    SamplerStats s;
+    std::string why;
+    ASSERT_TRUE(read_sampler_stats(dir, 0, 2, s, why)) << why;
+    EXPECT_EQ(s.iterations, 2);
+    EXPECT_EQ(s.divergent, 1);
+    EXPECT_EQ(s.at_max_depth, 1);
+}
