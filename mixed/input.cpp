@@ -97,7 +97,7 @@ MixedData load_mixed_data(const RunSize& size, Storage& storage) {
     MixedData d;
     const int nr = size.nresp, nq = size.nquest, dr = size.drow, dc = size.dcol;
     if (size.table) {
-        d.ratings = ratings_from(size.table, false);  // checked as the table was read
+        d.ratings = ratings_from(size.table, false);  // the table reader checks every value
     } else {
         d.ratings.nexaminee = nr;
         d.ratings.nrater = dr;

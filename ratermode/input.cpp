@@ -52,7 +52,7 @@ void finish_rater_data(const RunSize& size, RaterData& data, Storage& storage) {
     data.rated_rows = make_rated_rows(data.ratings);
 }
 
-// The table's ratings: its values were checked as it was read.
+// The table's ratings; the table reader checks every value.
 RaterData rater_data_from_table(const RunSize& size, Storage& storage) {
     RaterData data;
     data.mode_by_item = pair_modes(*size.table);

@@ -32,8 +32,8 @@ double final_step_size(const DualAveraging& da);
 
 // From eps, doubles (or halves) the step until the acceptance of one
 // leapfrog step from state, with a fresh momentum each try, crosses 0.8.
-// Draws a momentum per try; state is left as it was given. Gives up (and
-// returns the last size) beyond 1e7 or below 1e-300.
+// Draws a momentum per try; state is only read. Gives up (and returns the
+// last size) beyond 1e7 or below 1e-300.
 double find_step_size(const NutsTarget& target, const PhasePoint& state, const Metric& inv_metric,
                       double eps);
 

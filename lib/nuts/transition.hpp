@@ -10,8 +10,8 @@
 // coordinate), then per doubling one uniform for its direction, the
 // uniforms of the subtree's merges (one per merge of two valid halves, in
 // the order the merges complete) and, when the doubling's subtree is valid,
-// one uniform for the choice between the old and the new points (none
-// when the new subtree outweighs the old trajectory).
+// one uniform for the choice between the trajectory's point and the
+// subtree's (no uniform when the subtree outweighs the trajectory).
 #pragma once
 
 #include <vector>

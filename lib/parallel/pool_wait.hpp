@@ -17,8 +17,8 @@ inline constexpr int kSpinMicros = 20;
 template <typename Ready>
 bool spin_until(const Ready& ready);
 
-// Sleeps until word no longer holds value, or a wake_word on it (a change
-// before the call returns at once; the caller looks again either way).
+// Sleeps while word holds value, until a wake_word on it (a word that differs
+// from value at the call returns at once; the caller looks again either way).
 void sleep_on_word(std::atomic<std::uint32_t>& word, std::uint32_t value);
 // Wakes every thread asleep on word.
 void wake_word(std::atomic<std::uint32_t>& word);

@@ -247,7 +247,7 @@ RatingTable read_rating_table(const char* program, const std::string& path,
         t.rows.push_back(r);
         t.lines.push_back(static_cast<int>(in.record_line));
     }
-    in.bytes = std::string();  // the file's text is no longer needed
+    in.bytes = std::string();  // released: the rows hold what the text said
     if (t.rows.empty())
         fail(program, kExitInputData, printable(path) + ": the table holds no rating (a row per rating after the header)");
     if (t.nmode == 0)

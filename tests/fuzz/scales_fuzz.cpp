@@ -2,7 +2,7 @@
 // file. The names are gradex's kinds for that many examinees and raters
 // (theta[r], phi[k], psi[k], level), in its order. Every input is taken in
 // full or refused with status 3 or 4 and one printable line, the scales
-// kept as they were; a file taken gives finite scales above 0 that read
+// untouched by a refused file; a file taken gives finite scales above 0 that read
 // back bit for bit from the file write_scales writes.
 #include <cmath>
 #include <cstddef>
