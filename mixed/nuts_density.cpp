@@ -1,5 +1,7 @@
 #include "nuts_density.hpp"
 
+#include "tuning.hpp"
+
 #include "rating_kernel.hpp"
 
 namespace mixed {
@@ -10,9 +12,18 @@ hrm::ModelRefs refs_of(Parameters& p) {
     return {p.theta.data(), &p.pop_mean, &p.pop_var, p.items.data(), p.phi.data(), p.psi.data(), nullptr, nullptr};
 }
 
-// The population variance's inverse gamma(3, 1) prior, the mean never drawn
-// (it stays at its starting 0), each item's location on its own.
-constexpr hrm::PosteriorForm kMixedForm{.var_shape = 3.0, .draw_mean = false, .mean = 0.0, .locations_sum_zero = false};
+// gradex-mc's priors: its population prior (the mean never drawn: it stays
+// at its starting 0) and its tuning record's variances; each item's location
+// on its own. gradex-mc has no modes.
+constexpr hrm::PosteriorForm kMixedForm{.var_shape = hrm::kMixedFormat.population.var_shape,
+                                        .draw_mean = hrm::kMixedFormat.population.draw_mean,
+                                        .mean = 0.0,
+                                        .locations_sum_zero = false,
+                                        .mu_var = hrm::kMixedFormat.population.mean_prior_var,
+                                        .beta_var = kTuning.location.prior_var,
+                                        .gamma_var = kTuning.steps.step_prior_var,
+                                        .phi_var = kTuning.raters.prior_var,
+                                        .log_psi_var = kTuning.raters.prior_var};
 
 }  // namespace
 

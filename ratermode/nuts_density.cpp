@@ -2,6 +2,7 @@
 
 #include "rater_moves.hpp"
 #include "rating_kernel.hpp"
+#include "tuning.hpp"
 
 namespace ratermode {
 
@@ -13,6 +14,19 @@ hrm::ModelRefs refs_of(Parameters& p) {
 }
 
 
+// gradex's priors: its population prior and its tuning record's variances.
+constexpr hrm::PosteriorForm kRaterModeForm{.var_shape = hrm::kRaterMode.population.var_shape,
+                                            .draw_mean = hrm::kRaterMode.population.draw_mean,
+                                            .mean = 0.0,
+                                            .locations_sum_zero = true,
+                                            .mu_var = hrm::kRaterMode.population.mean_prior_var,
+                                            .beta_var = kTuning.location.prior_var,
+                                            .gamma_var = kTuning.steps.step_prior_var,
+                                            .phi_var = kTuning.raters.prior_var,
+                                            .log_psi_var = kTuning.raters.prior_var,
+                                            .shift_var = kTuning.mode_prior_var,
+                                            .log_spread_var = kTuning.mode_prior_var};
+
 }  // namespace
 
 hrm::CollapsedDensity make_nuts_density(const RunSize& size, const RaterData& data, const hrm::RaterGroups& groups,
@@ -21,7 +35,7 @@ hrm::CollapsedDensity make_nuts_density(const RunSize& size, const RaterData& da
     for (const hrm::RaterGroup& g : groups.groups)
         density_groups.push_back({g.first, g.absorbing - g.first + 1});
     return hrm::make_collapsed_density(hrm::make_rated_answers(data.ratings, size.maxncat), data.mode_by_item,
-                                       size.nmode, std::move(density_groups), noncentred, pool);
+                                       size.nmode, std::move(density_groups), noncentred, pool, kRaterModeForm);
 }
 
 void to_unconstrained(const hrm::CollapsedDensity& d, const SamplerState& s, double* q) {

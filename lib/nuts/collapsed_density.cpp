@@ -8,10 +8,6 @@ namespace hrm {
 
 namespace {
 
-// Prior variances of the free parameters.
-constexpr double kMuVar = 10.0, kBetaVar = 10.0, kGammaVar = 3.0, kPhiVar = 10.0, kLogPsiVar = 10.0;
-constexpr double kShiftVar = 9.0, kLogSpreadVar = 9.0;
-
 // Examinees per block of the likelihood's terms, at the least and a
 // multiple of. A block's sums hold one entry per rating cell, so blocks
 // are made large enough for their ratings to outnumber the cells (else
@@ -617,11 +613,11 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     // Proficiencies and population.
     // Inverse gamma(a, 1) of var, with the Jacobian var: -(a + 1) tau - 1 / var + tau.
     const double shape = d.form.var_shape;
-    double dmu = -mu / kMuVar;
+    double dmu = -mu / d.form.mu_var;
     double dtau = -shape + 1.0 / var;
     lp += -shape * tau - 1.0 / var;
     if (at.mu >= 0)
-        lp -= 0.5 * mu * mu / kMuVar;
+        lp -= 0.5 * mu * mu / d.form.mu_var;
     if (d.noncentred) {
         for (int r = 0; r < n; ++r) {
             const double z = q[r];
@@ -668,16 +664,16 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     const double last = absorbs ? gitem[static_cast<std::size_t>(d.nitem - 1) * w] : 0.0;
     for (int i = 0; i < (absorbs ? d.nitem - 1 : d.nitem); ++i) {
         const double b = q[at.beta + i];
-        lp -= 0.5 * b * b / kBetaVar;
-        grad[at.beta + i] = gitem[static_cast<std::size_t>(i) * w] - last - b / kBetaVar;
+        lp -= 0.5 * b * b / d.form.beta_var;
+        grad[at.beta + i] = gitem[static_cast<std::size_t>(i) * w] - last - b / d.form.beta_var;
     }
     for (int i = 0; i < d.nitem; ++i) {
         const double* g = gitem.data() + static_cast<std::size_t>(i) * w;
         const int K = d.ncat[i];
         for (int j = 0; j + 2 < K; ++j) {
             const double gj = q[at.gamma[i] + j];
-            lp -= 0.5 * gj * gj / kGammaVar;
-            grad[at.gamma[i] + j] = g[1 + j] - g[K - 1] - gj / kGammaVar;
+            lp -= 0.5 * gj * gj / d.form.gamma_var;
+            grad[at.gamma[i] + j] = g[1 + j] - g[K - 1] - gj / d.form.gamma_var;
         }
     }
 
@@ -713,15 +709,15 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
             continue;
         const int ab = at.absorber[k];  // takes minus the free rater's moves
         const double ph = q[at.phi + f], lps = q[at.log_psi + f];
-        lp -= 0.5 * ph * ph / kPhiVar + 0.5 * lps * lps / kLogPsiVar;
-        grad[at.phi + f] = gphi[k] - (ab >= 0 ? gphi[ab] : 0.0) - ph / kPhiVar;
-        grad[at.log_psi + f] = gpsi[k] - (ab >= 0 ? gpsi[ab] : 0.0) - lps / kLogPsiVar;
+        lp -= 0.5 * ph * ph / d.form.phi_var + 0.5 * lps * lps / d.form.log_psi_var;
+        grad[at.phi + f] = gphi[k] - (ab >= 0 ? gphi[ab] : 0.0) - ph / d.form.phi_var;
+        grad[at.log_psi + f] = gpsi[k] - (ab >= 0 ? gpsi[ab] : 0.0) - lps / d.form.log_psi_var;
     }
     for (int m = 1; m <= d.nmode; ++m) {
         const double sh = q[at.shift + m - 1], ls = q[at.log_spread + m - 1];
-        lp -= 0.5 * sh * sh / kShiftVar + 0.5 * ls * ls / kLogSpreadVar;
-        grad[at.shift + m - 1] = gshift[m] - sh / kShiftVar;
-        grad[at.log_spread + m - 1] = gspread[m] - ls / kLogSpreadVar;
+        lp -= 0.5 * sh * sh / d.form.shift_var + 0.5 * ls * ls / d.form.log_spread_var;
+        grad[at.shift + m - 1] = gshift[m] - sh / d.form.shift_var;
+        grad[at.log_spread + m - 1] = gspread[m] - ls / d.form.log_spread_var;
     }
     return lp;
 }

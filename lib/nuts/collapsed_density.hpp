@@ -18,10 +18,11 @@
 // phi 0 and psi 1); a rater in no group is free. Mode 0 has shift 0 and
 // spread 1.
 //
-// Priors: theta ~ N(mu, sigma^2), mu ~ N(0, 10), sigma^2 ~ inverse
-// gamma(form.var_shape, 1) (with the Jacobian sigma^2 of its log); free beta
-// ~ N(0, 10), free gamma ~ N(0, 3), free phi and free log psi ~ N(0, 10),
-// mode shift and log spread ~ N(0, 9). The normal priors of log psi and log
+// Priors (the variances of PosteriorForm; gradex's values here): theta ~
+// N(mu, sigma^2), mu ~ N(0, 10), sigma^2 ~ inverse gamma(form.var_shape, 1)
+// (with the Jacobian sigma^2 of its log); free beta ~ N(0, 10), free gamma ~
+// N(0, 3), free phi and free log psi ~ N(0, 10), mode shift and log spread ~
+// N(0, 9). The normal priors of log psi and log
 // spread are the log-normal priors of psi and spread with their Jacobian.
 // The non-centred density is that of z: the centred one times sigma^nresp.
 //
@@ -56,11 +57,17 @@ struct DensityLayout {
 };
 
 // What differs between the estimators' posteriors.
+// Each estimator makes it from its tuning record and population prior, so
+// that the gradient sampler and the other samplers read the same priors.
 struct PosteriorForm {
     double var_shape = 1.0;          // of the inverse gamma prior of the population variance
     bool draw_mean = true;           // the population mean a coordinate; else held at `mean`
     double mean = 0.0;
     bool locations_sum_zero = true;  // the last item's location absorbs; else every location free
+    // Variances of the normal priors: mu, free beta, free gamma, free phi and
+    // log psi, mode shift and log spread.
+    double mu_var = 10.0, beta_var = 10.0, gamma_var = 3.0, phi_var = 10.0, log_psi_var = 10.0;
+    double shift_var = 9.0, log_spread_var = 9.0;
 };
 
 struct DensityScratch;  // per-block sums and the kernel tables (collapsed_density.cpp)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nuts_density.hpp"
+#include "tuning.hpp"
 #include "process.hpp"
 #include "rating_kernel.hpp"
 #include "run_support.hpp"
@@ -77,3 +78,17 @@ TEST(MixedNutsMaps, CoordinatesAndStateRoundTrip) {
 }
 
 }  // namespace
+
+// The gradient sampler's priors are gradex-mc's tuning record and population
+// prior, as the other samplers read them.
+TEST(MixedNutsMaps, PriorsAreTheTuningRecords) {
+    MixedRun m;
+    const hrm::PosteriorForm form = mixed::make_nuts_density(m.size, m.run.data, false, nullptr).form;
+    const mixed::Tuning& t = mixed::kTuning;
+    EXPECT_EQ(form.var_shape, hrm::kMixedFormat.population.var_shape);
+    EXPECT_EQ(form.draw_mean, hrm::kMixedFormat.population.draw_mean);
+    EXPECT_EQ(form.beta_var, t.location.prior_var);
+    EXPECT_EQ(form.gamma_var, t.steps.step_prior_var);
+    EXPECT_EQ(form.phi_var, t.raters.prior_var);
+    EXPECT_EQ(form.log_psi_var, t.raters.prior_var);
+}

@@ -9,6 +9,7 @@
 #include "nuts_density.hpp"
 #include "rating_kernel.hpp"
 #include "state_helpers.hpp"
+#include "tuning.hpp"
 
 namespace {
 
@@ -80,3 +81,21 @@ TEST(RatermodeNutsMaps, AbsorbingMembersWithNothingToAbsorbAreZero) {
 }
 
 }  // namespace
+
+// The gradient sampler's priors are the other samplers' (gradex's tuning
+// record and population prior), so that every sampler draws one posterior.
+TEST(RatermodeNutsMaps, PriorsAreTheTuningRecords) {
+    Fixture f;
+    Sampler sm(f);
+    const hrm::PosteriorForm form = ratermode::make_nuts_density(sm.size, sm.data, sm.state.groups, false, nullptr).form;
+    const ratermode::Tuning& t = ratermode::kTuning;
+    EXPECT_EQ(form.var_shape, hrm::kRaterMode.population.var_shape);
+    EXPECT_EQ(form.draw_mean, hrm::kRaterMode.population.draw_mean);
+    EXPECT_EQ(form.mu_var, hrm::kRaterMode.population.mean_prior_var);
+    EXPECT_EQ(form.beta_var, t.location.prior_var);
+    EXPECT_EQ(form.gamma_var, t.steps.step_prior_var);
+    EXPECT_EQ(form.phi_var, t.raters.prior_var);
+    EXPECT_EQ(form.log_psi_var, t.raters.prior_var);
+    EXPECT_EQ(form.shift_var, t.mode_prior_var);
+    EXPECT_EQ(form.log_spread_var, t.mode_prior_var);
+}
