@@ -608,6 +608,23 @@ TEST(SummaryRun, InterruptedAndShorterChainsAreCutWithAWarning) {
         << r.out;
 }
 
+// A fit's run.json may name a chain folder with any bytes: a warning that
+// names the folder shows them as escapes, as the messages do.
+TEST(SummaryRun, WarningsShowAFoldersControlBytesAsEscapes) {
+    ScratchDir tmp;
+    const std::string chain = "c\x1b[7m";
+    write_ratermode(tmp.path / "fit" / chain, Shape{}, 1);
+    write_file(tmp.path / "fit/run.json", "{\"chain_folders\": [\"c\\u001b[7m\"]}\n");
+    write_file(tmp.path / "fit" / chain / "beta.out", read_file(tmp.path / "fit" / chain / "beta.out") + "0.125\t");
+    const RunResult r = summary_run(tmp.path, {"fit"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nwarning: fit/c\\x1b[7m/beta.out: the last line is cut short (an interrupted run?); "
+                         "dropped\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+}
+
 TEST(SummaryRun, WarningsNameTheWorstAndStrictTurnsThemIntoStatus1) {
     ScratchDir tmp;
     write_ratermode(tmp.path / "c0", Shape{}, 1);
