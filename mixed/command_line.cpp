@@ -18,7 +18,8 @@ namespace {
 
 const ProgramText kText{
     kProgram,
-    "Usage: gradex-mc [OPTIONS] FILENAME NRESP NQUEST NCAT1 ... NCAT_NQUEST NRATER NMC DROW DCOL NSIM\n"
+    "Usage: gradex-mc [OPTIONS] FILENAME NRESP NQUEST NCAT1 ... NCAT_NQUEST\n"
+    "                           NRATER NMC DROW DCOL NSIM\n"
     "       gradex-mc [OPTIONS] --table FILE NMC DCOL NSIM\n"
     "Fits the hierarchical rater model to a test with NQUEST rated\n"
     "(constructed-response) items and NMC multiple-choice items by Markov chain\n"
@@ -26,7 +27,8 @@ const ProgramText kText{
     "\n"
     "  FILENAME   ratings of the rated items: NRESP x NQUEST x DROW integers\n"
     "  NRESP      examinees (at least 1)\n"
-    "  NQUEST     rated items; NCAT1 .. NCAT_NQUEST their category counts (at least 2)\n"
+    "  NQUEST     rated items; NCAT1 .. NCAT_NQUEST their category counts\n"
+    "             (at least 2)\n"
     "  NRATER     rater count, shown in the run summary only\n"
     "  NMC        multiple-choice items, read from s1MCQRX.txt\n"
     "  DROW DCOL  size of the rater design matrix in s1designfull.txt; DROW is\n"
@@ -39,7 +41,8 @@ const ProgramText kText{
     "Also read from the working directory: s1dXTX.txt, s1dXTXI.txt, s1dCDXTXI.txt.\n"
     "Draws go to linout (which must exist) or --out DIR. drand48 is not seeded\n"
     "unless asked (glibc starts from 0).\n",
-    "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmc drow dcol nsim\n"};
+    "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmc drow dcol nsim\n",
+    kGradexMcOnly};
 
 }  // namespace
 

@@ -19,7 +19,8 @@ namespace {
 
 const ProgramText kText{
     kProgram,
-    "Usage: gradex [OPTIONS] FILENAME NRESP NQUEST NCAT1 ... NCAT_NQUEST NRATER NMODE NSIM\n"
+    "Usage: gradex [OPTIONS] FILENAME NRESP NQUEST NCAT1 ... NCAT_NQUEST\n"
+    "                        NRATER NMODE NSIM\n"
     "       gradex [OPTIONS] --table FILE NSIM\n"
     "Fits the hierarchical rater model with rating modes by Markov chain Monte Carlo.\n"
     "\n"
@@ -35,7 +36,8 @@ const ProgramText kText{
     "\n"
     "Draws go to outputr (which must exist) or --out DIR: theta.out, gamma.out,\n"
     "beta.out, mu_sig_rater.out, mode.out, log.out. Default seed 390843727882.\n",
-    "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmode nsim\n"};
+    "ERROR:  command-line:  gradex.exe filename nresp nquest ncat1 ncat2 ... ncat_nquest nrater nmode nsim\n",
+    kGradexOnly};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "cli.hpp"
 #include "line_reader.hpp"
+#include "printable.hpp"
 #include "text_io.hpp"
 
 using namespace hrm;
@@ -165,9 +166,9 @@ int parse_draw_file(const std::string& path, const FileColumns& columns, KeptSwe
                 ++p;
             double v = 0.0;
             if (!fast_decimal(t, p, v) && !parses_whole(t, p, v)) {
-                message = path + ": line " + std::to_string(line + 1) + ", column " + std::to_string(j + 1) + ": \"" +
-                          hrm::shown_token(std::string_view(t, static_cast<std::size_t>(p - t))) +
-                          "\" is not a number";
+                message = path + ": line " + std::to_string(line + 1) + ", column " + std::to_string(j + 1) + ": " +
+                          hrm::quoted(hrm::shown_token(std::string_view(t, static_cast<std::size_t>(p - t)))) +
+                          " is not a number";
                 status = kExitInputData;
                 break;
             }

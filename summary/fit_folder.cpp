@@ -10,6 +10,7 @@
 #include "cli.hpp"
 #include "run_json.hpp"
 #include "small_file.hpp"
+#include "text_io.hpp"
 
 namespace summary {
 
@@ -59,7 +60,9 @@ bool fit_chain_folders(const std::string& json, std::vector<std::string>& names,
     }
     for (const nlohmann::json& name : list) {
         if (!name.is_string() || !plain_name(name.get<std::string>())) {
-            why = "\"chain_folders\" holds " + name.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+            // ASCII with escapes, and only the start of a long one.
+            why = "\"chain_folders\" holds " +
+                  hrm::shown_token(name.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)) +
                   ", not the name of a folder in the fit's folder";
             names.clear();
             return false;

@@ -18,6 +18,7 @@
 #include "output_files.hpp"
 #include "output_guard.hpp"
 #include "pooled_scores_file.hpp"
+#include "printable.hpp"
 #include "prior_width.hpp"
 #include "report_input.hpp"
 #include "report_series.hpp"
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : summary::sampler_warnings(chains))
         warnings.push_back(w);
     for (const std::string& w : warnings)
-        put_line(out.screen, w);
+        put_line(out.screen, hrm::printable(w));  // folder names, also those a fit's run.json gives, hold any byte
     const summary::ScoreTable scores = summary::pool_scores(score_chains);
     if (out.html.f != nullptr)
         summary::write_report(out.html, chains, table, warnings, summary::any_counted(score_chains) ? &scores : nullptr,

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli.hpp"
+#include "printable.hpp"
 #include "small_file.hpp"
 
 namespace summary {
@@ -35,7 +36,7 @@ int read_monitored(const std::string& dir, Estimator e, std::vector<int>& monito
     while (words >> w) {
         if (w.size() > 10 || w.find_first_not_of("0123456789") != std::string::npos || std::stol(w) > 2147483647L ||
             !seen.insert(static_cast<int>(std::stol(w))).second) {
-            message = path + ": line 1: \"" + w.substr(0, 40) + "\" is not an examinee index listed once";
+            message = path + ": line 1: " + hrm::quoted_start(w, 40) + " is not an examinee index listed once";
             return hrm::kExitInputData;
         }
         monitored.push_back(static_cast<int>(std::stol(w)));

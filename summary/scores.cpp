@@ -12,6 +12,7 @@
 #include "line_reader.hpp"
 #include "memory_check.hpp"
 #include "parallel_for.hpp"
+#include "printable.hpp"
 #include "text_io.hpp"
 
 using namespace hrm;
@@ -126,8 +127,8 @@ ReadResult read_one(const std::string& path, ChainScores& s, std::atomic<double>
         double v[4];
         for (int k = 0; k < 4; ++k)
             if (!parse_number(f[static_cast<std::size_t>(k)], v[k]))
-                return bad("column " + std::to_string(k + 1) + ": \"" + shown_token(f[static_cast<std::size_t>(k)]) +
-                           "\" is not a number");
+                return bad("column " + std::to_string(k + 1) + ": " +
+                           hrm::quoted(shown_token(f[static_cast<std::size_t>(k)])) + " is not a number");
         if (!whole_count(v[0]) || !whole_count(v[3]))
             return bad("the examinee and the sweeps must be whole numbers from 0 to 2147483647");
         // One run counts the same sweeps for every examinee, none when it

@@ -45,4 +45,16 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
+std::string quoted_start(std::string_view text, std::size_t most) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t n = static_cast<unsigned char>(text[end]) < 0x80 ? 1 : utf8_char_length(text, end);
+        const std::size_t step = n > 0 ? n : 1;  // a byte of no character is shown as its escape
+        if (end + step > most)
+            break;
+        end += step;
+    }
+    return quoted(text.substr(0, end));
+}
+
 }  // namespace hrm

@@ -2,6 +2,7 @@
 // message: a token or a file name may hold any byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ std::string printable(std::string_view text);
 
 // The text printable and in double quotes: a name in a message.
 std::string quoted(std::string_view text);
+
+// The start of a long word quoted: its first bytes, at most `most`, ending
+// on a whole UTF-8 character, so that no character is shown cut in two.
+std::string quoted_start(std::string_view text, std::size_t most);
 
 
 }  // namespace hrm

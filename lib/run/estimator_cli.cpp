@@ -19,7 +19,7 @@ CommandLine read_command_line(const ProgramText& text, int argc, char** argv, st
                                        "130/143 stopped by SIGINT/SIGTERM after a whole sweep.\n"
                                        "\n"
                                        "Options (before FILENAME; a lone -- ends them):\n" +
-                                       options_help(options));
+                                       options_help(options, text.estimator));
     if (parsed.options.version)
         answer_and_exit(text.name, std::string(text.name) + " " + GRADEX_VERSION + "\n");
     CommandLine line;

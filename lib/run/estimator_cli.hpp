@@ -18,6 +18,7 @@ struct ProgramText {
     const char* name;      // the program word of every message: "gradex"
     const char* synopsis;  // the --help text in front of the options list, ending with its newline
     const char* usage;     // the line (with its newline) a too short command line prints
+    unsigned estimator;    // kGradexOnly or kGradexMcOnly: the options --help lists
 };
 
 struct CommandLine {
@@ -30,9 +31,10 @@ struct CommandLine {
 
 // Reads the options at the front of argv by the table (the first word that
 // does not start with "--", or a lone "--", ends them). --help or -h prints
-// the synopsis and the options list and --version "<name> <version>", each
-// on standard output with status 0, whatever follows them; a bad option ends
-// the run with status 2 before anything reaches standard output.
+// the synopsis and the options the estimator takes, and --version
+// "<name> <version>", each on standard output with status 0, whatever
+// follows them; a bad option ends the run with status 2 before anything
+// reaches standard output.
 CommandLine read_command_line(const ProgramText& text, int argc, char** argv, std::span<const OptionSpec> options);
 
 // Prints text.usage on standard output and ends the run with status 99.

@@ -117,7 +117,7 @@ void check_run_options(const char* program, const RunOptions& options, int nsim)
         refuse(program, "--items FILE describes the items of a table: give the ratings with --table FILE");
 }
 
-std::string options_help(std::span<const OptionSpec> table) {
+std::string options_help(std::span<const OptionSpec> table, unsigned estimator) {
     std::string text;
     auto line = [&text](std::string left, const char* help) {
         left = "  " + left;
@@ -128,7 +128,8 @@ std::string options_help(std::span<const OptionSpec> table) {
         text += left + help + "\n";
     };
     for (const OptionSpec& spec : table)
-        line(spec.value != nullptr ? std::string(spec.name) + " " + spec.value : std::string(spec.name), spec.help);
+        if ((spec.takers & estimator) != 0)
+            line(spec.value != nullptr ? std::string(spec.name) + " " + spec.value : std::string(spec.name), spec.help);
     line("-h, --help", "show this text (--version: the version)");
     return text;
 }

@@ -49,6 +49,10 @@ struct RunOptions {
 using OptionField = std::variant<bool RunOptions::*, std::optional<int> RunOptions::*,
                                  std::optional<std::int64_t> RunOptions::*, std::optional<std::string> RunOptions::*>;
 
+// The estimators that take an option, as bits: --help lists an option only
+// for these, and the other estimator refuses it.
+enum Estimators : unsigned { kGradexOnly = 1, kGradexMcOnly = 2, kBothEstimators = 3 };
+
 struct OptionSpec {
     const char* name;   // "--seed"
     const char* value;  // the value's name in help and messages ("N"); nullptr for a flag
@@ -56,6 +60,7 @@ struct OptionSpec {
     std::int64_t least;  // range of a whole-number value
     std::int64_t most;
     const char* help;  // one line for --help
+    unsigned takers = kBothEstimators;
 };
 
 // The limit on the memory of a run's tables, which both estimators check
@@ -64,8 +69,10 @@ inline constexpr OptionSpec kMaxMemoryOption = {"--max-memory", "MB", &RunOption
                                                 std::int64_t{1} << 40,
                                                 "most MiB the run's tables may take (default: free memory)"};
 
-// The options both estimators take. Later options are entries like these:
+// The options of the estimators, read by one parser for both. Later options
+// are entries like these:
 //   {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "..."}  (std::optional<std::string>)
+//   {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "...", kGradexOnly}
 inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--seed", "N", &RunOptions::seed, 0, static_cast<std::int64_t>(kLcgModulusMask),
      "generator's start state, 0 <= N < 2^48 (x2*2^32+x1*2^16+x0)"},
@@ -85,9 +92,12 @@ inline constexpr OptionSpec kEstimatorOptions[] = {
     {"--scales", "FILE", &RunOptions::scales_file, 0, 0, "fast-mixing mode from the scales in FILE"},
     {"--table", "FILE", &RunOptions::table_file, 0, 0, "ratings as a CSV/TSV table with names, for FILENAME and counts"},
     {"--items", "FILE", &RunOptions::items_file, 0, 0, "with --table: items' categories (item,categories[,lowest])"},
-    {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "gradex: one rater group, or groups of a rater table"},
-    {"--mc-table", "FILE", &RunOptions::mc_table, 0, 0, "gradex-mc: multiple-choice answers (examinee,item,response)"},
-    {"--rater-table", "FILE", &RunOptions::rater_table, 0, 0, "gradex-mc: rater covariates (rater, a column each)"},
+    {"--groups", "one|FILE", &RunOptions::groups, 0, 0, "one rater group, or the groups of a rater table",
+     kGradexOnly},
+    {"--mc-table", "FILE", &RunOptions::mc_table, 0, 0, "with --table: multiple-choice items (examinee,item,response)",
+     kGradexMcOnly},
+    {"--rater-table", "FILE", &RunOptions::rater_table, 0, 0, "with --table: rater covariates (rater, a column each)",
+     kGradexMcOnly},
     {"--monitor", "LIST", &RunOptions::monitor, 0, 0, "theta.out: these examinees (all, or names/indices a,b,..)"},
     {"--sampler", "NAME", &RunOptions::sampler, 0, 0, "nuts: the No-U-Turn sampler on the collapsed posterior"},
     {"--warmup", "W", &RunOptions::warmup_sweeps, 0, 2147483646,
@@ -113,8 +123,9 @@ ParsedOptions parse_options(const char* program, int argc, char** argv, std::spa
 // chain at most 255.
 void check_run_options(const char* program, const RunOptions& options, int nsim);
 
-// The table as --help lines, one an option, with --help and --version last
-// on one line.
-std::string options_help(std::span<const OptionSpec> table);
+// The table's options that the estimator takes (kGradexOnly or
+// kGradexMcOnly) as --help lines, one an option, with --help and --version
+// last on one line.
+std::string options_help(std::span<const OptionSpec> table, unsigned estimator);
 
 }  // namespace hrm

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadResult r = read_chain_set(request, chains);
     if (r.status != 0) {
         require(r.status == 2 || r.status == 3 || r.status == 4, "a refusal gives status 2, 3 or 4", r.message);
-        require_one_line(Refused{r.status, r.message});
+        require_printable_line(r.message);
         return 0;
     }
     require(chains.nchain == nchain && chains.nsweep > chains.burn && chains.ndraw >= 1, "read sizes are in range",
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(chains.values.size() == chains.nparam() * static_cast<std::size_t>(nchain * chains.ndraw),
             "every column holds every kept draw", std::to_string(chains.values.size()));
     for (const std::string& w : r.warnings)
-        require_one_line(Refused{0, w});
+        require_printable_line(w);
     const SummaryTable table = summarise(chains, Probabilities{}, 1);
     require(table.rows.size() == chains.nparam(), "a row per parameter", std::to_string(table.rows.size()));
     return 0;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(!n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos, "a chain folder is a plain name", n);
     } else {
         require(names.empty(), "a refused record gives no names", "");
-        require(why.find('\n') == std::string::npos, "the reason is one line", why);
+        require_printable_line(why);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "cli.hpp"
+#include "printable.hpp"
 
 namespace hrm {
 
@@ -106,4 +107,9 @@ void require(bool ok, const char* property, const std::string& detail) {
 
 void require_one_line(const Refused& r) {
     require(r.message.find('\n') == std::string::npos, "a refusal is one line", r.message);
+}
+
+void require_printable_line(const std::string& message) {
+    require(message.find('\n') == std::string::npos, "a message is one line", message);
+    require(hrm::printable(message) == message, "a message is printable", hrm::printable(message));
 }

@@ -43,3 +43,7 @@ void require(bool ok, const char* property, const std::string& detail);
 
 // A refusal must be one line: no newline inside the message.
 void require_one_line(const Refused& r);
+
+// gradex-summary's readers quote what a file holds through printable() where
+// the message is made: a message of theirs is one line of printable bytes.
+void require_printable_line(const std::string& message);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [s, m] : {std::pair{status, message}, std::pair{names_status, names_message}}) {
         require(s == 0 || s == 4, "a bad file gives status 4", m);
         if (s != 0)
-            require_one_line(Refused{s, m});
+            require_printable_line(m);
     }
     // examinee_names does not check the table's indices: it refuses only
     // what attach_labels refuses too.

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(listed, "a folder's monitored.out is read", "");
     if (status != 0) {
         require(status == 4, "a bad file gives status 4", message);
-        require_one_line(Refused{status, message});
+        require_printable_line(message);
         return 0;
     }
     require(!monitored.empty(), "an accepted list names an examinee", "");

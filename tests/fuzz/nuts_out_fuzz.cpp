@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     if (!read_sampler_stats(".", burn, count, s, why)) {
         require(!why.empty(), "a refusal gives its reason", "");
-        require(why.find('\n') == std::string::npos, "the reason is one line", why);
+        require_printable_line(why);
         return 0;
     }
     require(why.empty() && s.dir == ".", "an accepted file gives no reason", why);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the file reads as its text parses", read.message + " / " + parsed.message);
     if (read.status != 0) {
         require(read.status == 4, "a bad record gives status 4", read.message);
-        require_one_line(Refused{read.status, read.message});
+        require_printable_line(read.message);
     }
     // What the document holds, by the parser's own document.
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadResult r = read_scores(dirs, chains);
     if (r.status != 0) {
         require(r.status == 2 || r.status == 3 || r.status == 4, "a refusal gives status 2, 3 or 4", r.message);
-        require_one_line(Refused{r.status, r.message});
+        require_printable_line(r.message);
         return 0;
     }
     require(chains.size() == dirs.size() && !chains[0].examinee.empty(), "every chain read", "");

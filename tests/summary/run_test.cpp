@@ -390,6 +390,37 @@ const BadCase kBadCases[] = {
      [](const fs::path& d) { write_file(d / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 0 nan 0\n"); },
      {"--scores", "s.out", "c0"}, 4,
      "gradex-summary: c0/scores.out: line 3: 0 sweeps, but line 2 has 10: no sweep counted for some examinees only"},
+    // Bytes of a file that a terminal would act on are shown as escapes, and
+    // the start of a long word is cut between characters.
+    {"monitored.out word of control bytes",
+     [](const fs::path& d) { write_file(d / "c0/monitored.out", "419 3\x1b[31m\xff 5\n"); }, {"c0"}, 4,
+     "gradex-summary: c0/monitored.out: line 1: \"3\\x1b[31m\\xff\" is not an examinee index listed once"},
+    {"monitored.out long word of two-byte characters",
+     [](const fs::path& d) {
+         std::string word = "1";
+         for (int k = 0; k < 25; ++k)
+             word += "é";  // two bytes: the first 40 bytes end inside the twentieth
+         write_file(d / "c0/monitored.out", "419 " + word + "\n");
+     },
+     {"c0"}, 4,
+     "gradex-summary: c0/monitored.out: line 1: \"1ééééééééééééééééééé\" is not an examinee index listed "
+     "once"},
+    {"draw file token of control bytes",
+     [](const fs::path& d) { replace_line(d / "c0/beta.out", 4, "0.5\t0.1\x1b[2J\xfe\t2\t"); }, {"c0"}, 4,
+     "gradex-summary: c0/beta.out: line 5, column 2: \"0.1\\x1b[2J\\xfe\" is not a number"},
+    {"scores token of control bytes",
+     [](const fs::path& d) {
+         write_file(d / "c0/scores.out", "examinee eap psd sweeps\n0 1 0.5 10\n1 \x07\xc3( 1 10\n");
+     },
+     {"--scores", "s.out", "c0"}, 4, "gradex-summary: c0/scores.out: line 3: column 2: \"\\x07\\xc3(\" is not a number"},
+    {"a fit's chain folder named by a long text",
+     [](const fs::path& d) {
+         fs::create_directories(d / "fit");
+         write_file(d / "fit/run.json", "{\"chain_folders\": [\"" + std::string(500, 'a') + "/b\"]}\n");
+     },
+     {"fit"}, 4,
+     "gradex-summary: fit/run.json: \"chain_folders\" holds \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..., not the "
+     "name of a folder in the fit's folder"},
 };
 
 TEST(SummaryRun, BadInputIsOneLineAndWritesNothing) {
@@ -575,6 +606,23 @@ TEST(SummaryRun, InterruptedAndShorterChainsAreCutWithAWarning) {
     EXPECT_NE(r.out.find("\nwarning: chains of different lengths cut to the shortest: 36 sweeps (c2; c0 has 40)\n"),
               std::string::npos)
         << r.out;
+}
+
+// A fit's run.json may name a chain folder with any bytes: a warning that
+// names the folder shows them as escapes, as the messages do.
+TEST(SummaryRun, WarningsShowAFoldersControlBytesAsEscapes) {
+    ScratchDir tmp;
+    const std::string chain = "c\x1b[7m";
+    write_ratermode(tmp.path / "fit" / chain, Shape{}, 1);
+    write_file(tmp.path / "fit/run.json", "{\"chain_folders\": [\"c\\u001b[7m\"]}\n");
+    write_file(tmp.path / "fit" / chain / "beta.out", read_file(tmp.path / "fit" / chain / "beta.out") + "0.125\t");
+    const RunResult r = summary_run(tmp.path, {"fit"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nwarning: fit/c\\x1b[7m/beta.out: the last line is cut short (an interrupted run?); "
+                         "dropped\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 }
 
 TEST(SummaryRun, WarningsNameTheWorstAndStrictTurnsThemIntoStatus1) {

@@ -46,3 +46,25 @@ TEST(Printable, EveryByteGivesOneLineOfPrintableBytes) {
     for (unsigned char c : shown)
         EXPECT_TRUE(c >= 0x20 && c < 0x7f) << static_cast<int>(c);
 }
+
+// The start of a long word: at most so many bytes, never half a character.
+TEST(Printable, QuotedStartEndsOnAWholeCharacter) {
+    struct Case {
+        const char* text;
+        std::size_t most;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12345", 3, "\"123\""},
+        {"abc", 40, "\"abc\""},
+        {"a\xc3\xa9", 2, "\"a\""},                          // é would not fit whole
+        {"\xe2\x82\xac\xe2\x82\xac", 5, "\"\xe2\x82\xac\""},  // one € of the two
+        {"a\xff\xfe" "b", 2, "\"a\\xff\""},                 // a byte of no character is one byte
+        {"\x1b[2J", 2, "\"\\x1b[\""},
+        {"", 5, "\"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(hrm::quoted_start(c.text, c.most), c.shown);
+    }
+}

@@ -63,7 +63,7 @@ TEST(RunOptions, HelpAndVersion) {
     EXPECT_TRUE(parse({"--help", "--bogus"}).options.help);
     EXPECT_TRUE(parse({"--quiet", "-h"}).options.help);
     EXPECT_TRUE(parse({"--version"}).options.version);
-    const std::string help = options_help(kEstimatorOptions);
+    const std::string help = options_help(kEstimatorOptions, kGradexOnly);
     for (const char* name : {"--seed N", "--chain K", "--out DIR", "--scores B", "--quiet", "-h, --help", "--version"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
