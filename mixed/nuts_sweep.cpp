@@ -22,12 +22,17 @@ namespace {
 constexpr bool kNoncentred = false;
 constexpr bool kDenseGlobal = true;
 
+// The population's exact draw given the proficiencies after each
+// iteration: MEASUREMENT (docs/nuts.md).
+constexpr bool kPopulationDraw = true;
+
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const MixedData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
-        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup, kDenseGlobal);
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
+        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw});
 }
 
 void nuts_sweep(int it, NutsMode& n, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {
