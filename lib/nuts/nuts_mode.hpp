@@ -19,7 +19,7 @@ namespace hrm {
 struct NutsChoices {
     bool dense_global = true;     // the metric's dense block over every coordinate after the proficiencies
     bool population_draw = true;  // the population's exact draw after each iteration (population_draw.hpp)
-    bool laplace_start = true;    // warm-up from the Laplace approximation's metric (start_metric.hpp), not the unit one
+    bool curvature_start = true;  // warm-up from each coordinate's curvature at the start (start_metric.hpp), not the unit metric
 };
 
 // Made in place and never moved: target points at density.
@@ -56,9 +56,9 @@ std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates
     if (choices.dense_global)
         settings.dense_from = mode->density.nresp;
     const int dense_from = choices.dense_global ? mode->density.nresp : mode->target.dim;
-    mode->chain = choices.laplace_start
+    mode->chain = choices.curvature_start
                       ? start_nuts_chain(mode->target, q0, warmup, settings,
-                                         laplace_metric(mode->target, q0, mode->density.nresp, dense_from))
+                                         curvature_metric(mode->target, q0, mode->density.nresp, dense_from))
                       : start_nuts_chain(mode->target, q0, warmup, settings);
     mode->population_draw = choices.population_draw;
     return mode;
