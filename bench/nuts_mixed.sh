@@ -90,6 +90,8 @@ for f in families:
         vals = [e for v, (m, se, e) in samplers[c].items() if v.split("[")[0] == f and e is not None]
         mins[c] = min(vals) if vals else None
     a, n = mins["adapt"], mins["nuts"]
+    if a is None and n is None:
+        continue  # a constant (the population mean of this model)
     cell = lambda x: f"{x:>10.2f}" if x is not None else f"{'-':>10}"
     ratio = f"{n / a:.1f}x" if a and n else "-"
     print(f"{f:<12}{cell(a)}{cell(n)}{ratio:>12}")
