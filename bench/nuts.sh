@@ -21,6 +21,12 @@
 # Stan model is kept in scratch/stan-cache. STAN_PEER names the peer's
 # folder (default ../shared/peers/stan from the project root, else
 # /work/shared/peers/stan).
+#
+# NUTS_SET=benchmark runs everything on gradex's benchmark shape instead
+# (gradex-sim rater, 2000 examinees, 6 items of 4, 5, 6, 4, 5, 6
+# categories, 24 raters, 2 ratings an answer, 2 modes, seed 7); the Stan
+# fit there takes most of an hour. BENCH_KEEP=DIR keeps every chain, CSV
+# and Stan output in DIR (made afresh) instead of a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sweeps=${1:-20000}
@@ -29,7 +35,9 @@ warmup=${3:-$((iterations / 2))}
 BENCH_BUILD=${4:-build}
 bench_name=nuts.sh
 source bench/common.sh
-bench_build_tree gradex gradex-summary nuts_gradient
+bench_build_tree gradex gradex-summary nuts_gradient gradex-sim
+set_name=${NUTS_SET:-peer}
+case "$set_name" in peer | benchmark) ;; *) bench_die "NUTS_SET is peer or benchmark, not '$set_name'" ;; esac
 
 peer=${STAN_PEER:-}
 if [ -z "$peer" ]; then
@@ -39,12 +47,27 @@ if [ -z "$peer" ]; then
 fi
 [ -n "$peer" ] && [ -f "$peer/data-500x4x10x2.txt" ] || bench_die "no Stan peer folder with its data set (set STAN_PEER)"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${BENCH_KEEP:-}" ]; then
+    work=$(realpath -m "$BENCH_KEEP")
+    rm -rf "$work"
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
 cache="$bench_root/scratch/stan-cache"
 mkdir -p "$cache"
-cp "$peer/data-500x4x10x2.txt" "$work/data.txt"
-counts=(500 4 4 4 5 3 10 2)
+if [ "$set_name" = peer ]; then
+    cp "$peer/data-500x4x10x2.txt" "$work/data.txt"
+    counts=(500 4 4 4 5 3 10 2)
+    set_words="the Stan peer's set"
+else
+    bench_sim_set "$work/set" rater --examinees 2000 --items 6 --categories 4,5,6,4,5,6 \
+        --raters 24 --raters-per-answer 2 --modes 2 --seed 7
+    cp "$work/set/data.txt" "$work/data.txt"
+    counts=("${bench_positional[@]:1}")
+    set_words="the benchmark shape"
+fi
 gradex="$bench_build/ratermode/gradex"
 summary="$bench_build/summary/gradex-summary"
 
@@ -70,7 +93,7 @@ else
     echo "$bench_name: R with rstan and posterior is not installed: the Stan column is skipped"
 fi
 
-echo "== data: the Stan peer's set, ${counts[*]}; 4 chains of each sampler"
+echo "== data: $set_words, ${counts[*]}; 4 chains of each sampler"
 echo "   default and --adapt 1000: $sweeps sweeps; nuts and Stan: $iterations iterations, $warmup warm-up"
 if [ "$stan" = 1 ]; then
     # Stan first, on four cores, while nothing else of the bench runs.

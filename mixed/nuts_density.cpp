@@ -16,6 +16,7 @@ hrm::ModelRefs refs_of(Parameters& p) {
 // at its starting 0) and its tuning record's variances; each item's location
 // on its own. gradex-mc has no modes.
 constexpr hrm::PosteriorForm kMixedForm{.var_shape = hrm::kMixedFormat.population.var_shape,
+                                        .var_scale = hrm::kMixedFormat.population.var_scale,
                                         .draw_mean = hrm::kMixedFormat.population.draw_mean,
                                         .mean = 0.0,
                                         .locations_sum_zero = false,

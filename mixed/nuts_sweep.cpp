@@ -22,12 +22,23 @@ namespace {
 constexpr bool kNoncentred = false;
 constexpr bool kDenseGlobal = true;
 
+// The population's exact draw given the proficiencies after each
+// iteration: MEASUREMENT (docs/nuts.md).
+constexpr bool kPopulationDraw = true;
+
+// The warm-up from the unit metric, not each coordinate's curvature at the
+// start: from gradex-mc's start, short of the mode (steps of -13), the
+// curvatures made the first 100 sweeps' trees twice as long (210 leapfrog
+// steps against 105) and every family 0.6-1.0x as fast (docs/nuts.md).
+constexpr bool kCurvatureStart = false;
+
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const MixedData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
-        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup, kDenseGlobal);
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
+        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart});
 }
 
 void nuts_sweep(int it, NutsMode& n, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {

@@ -16,6 +16,7 @@ hrm::ModelRefs refs_of(Parameters& p) {
 
 // gradex's priors: its population prior and its tuning record's variances.
 constexpr hrm::PosteriorForm kRaterModeForm{.var_shape = hrm::kRaterMode.population.var_shape,
+                                            .var_scale = hrm::kRaterMode.population.var_scale,
                                             .draw_mean = hrm::kRaterMode.population.draw_mean,
                                             .mean = 0.0,
                                             .locations_sum_zero = true,

@@ -27,12 +27,23 @@ constexpr bool kNoncentred = true;
 // (docs/nuts.md).
 constexpr bool kDenseGlobal = true;
 
+// The population's exact draw given the proficiencies after each
+// iteration: MEASUREMENT (docs/nuts.md).
+constexpr bool kPopulationDraw = true;
+
+// The warm-up from each coordinate's curvature at the start, not the unit
+// metric: on the peer's set the first 100 sweeps took 22 leapfrog steps
+// each, not 175, and every family's smallest bulk ESS per CPU-second rose
+// 1.4-2.0x (docs/nuts.md).
+constexpr bool kCurvatureStart = true;
+
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, s.groups, kNoncentred, s.work.examinees.pool.get()),
-        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup, kDenseGlobal);
+        [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
+        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart});
 }
 
 void nuts_sweep(int it, NutsMode& n, SamplerState& s, RunFiles& files) {

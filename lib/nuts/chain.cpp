@@ -1,15 +1,24 @@
 #include "chain.hpp"
 
+#include <utility>
+
 namespace hrm {
 
 NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
                            const NutsSettings& settings) {
+    const int dim = static_cast<int>(q0.size());
+    return start_nuts_chain(target, q0, warmup, settings,
+                            unit_metric(dim, settings.dense_from < 0 ? dim : settings.dense_from));
+}
+
+NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
+                           const NutsSettings& settings, Metric start) {
     NutsChain c;
     c.state.q = q0;
     evaluate(target, c.state);
     const int dim = static_cast<int>(q0.size());
     const int dense_from = settings.dense_from < 0 ? dim : settings.dense_from;
-    c.inv_metric = unit_metric(dim, dense_from);
+    c.inv_metric = std::move(start);
     c.settings = settings;
     c.warmup = warmup;
     c.windows = plan_metric_windows(warmup, dim, dense_from);

@@ -34,6 +34,10 @@ struct NutsChain {
 NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
                            const NutsSettings& settings = {});
 
+// The same from the metric `start` (its dense block where settings have it).
+NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
+                           const NutsSettings& settings, Metric start);
+
 // Re-reads the log density and gradient at the chain's position, for a
 // target that changed between iterations (other parameters drawn by other
 // moves); q may be set beforehand.

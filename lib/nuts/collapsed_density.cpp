@@ -611,11 +611,11 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
         grad[i] = 0.0;
 
     // Proficiencies and population.
-    // Inverse gamma(a, 1) of var, with the Jacobian var: -(a + 1) tau - 1 / var + tau.
-    const double shape = d.form.var_shape;
+    // Inverse gamma(a, b) of var, with the Jacobian var: -(a + 1) tau - b / var + tau.
+    const double shape = d.form.var_shape, scale = d.form.var_scale;
     double dmu = -mu / d.form.mu_var;
-    double dtau = -shape + 1.0 / var;
-    lp += -shape * tau - 1.0 / var;
+    double dtau = -shape + scale / var;
+    lp += -shape * tau - scale / var;
     if (at.mu >= 0)
         lp -= 0.5 * mu * mu / d.form.mu_var;
     if (d.noncentred) {

@@ -19,7 +19,7 @@
 // spread 1.
 //
 // Priors (the variances of PosteriorForm; gradex's values here): theta ~
-// N(mu, sigma^2), mu ~ N(0, 10), sigma^2 ~ inverse gamma(form.var_shape, 1)
+// N(mu, sigma^2), mu ~ N(0, 10), sigma^2 ~ inverse gamma(form.var_shape, form.var_scale)
 // (with the Jacobian sigma^2 of its log); free beta ~ N(0, 10), free gamma ~
 // N(0, 3), free phi and free log psi ~ N(0, 10), mode shift and log spread ~
 // N(0, 9). The normal priors of log psi and log
@@ -61,6 +61,7 @@ struct DensityLayout {
 // that the gradient sampler and the other samplers read the same priors.
 struct PosteriorForm {
     double var_shape = 1.0;          // of the inverse gamma prior of the population variance
+    double var_scale = 1.0;
     bool draw_mean = true;           // the population mean a coordinate; else held at `mean`
     double mean = 0.0;
     bool locations_sum_zero = true;  // the last item's location absorbs; else every location free

@@ -86,6 +86,7 @@ TEST(MixedNutsMaps, PriorsAreTheTuningRecords) {
     const hrm::PosteriorForm form = mixed::make_nuts_density(m.size, m.run.data, false, nullptr).form;
     const mixed::Tuning& t = mixed::kTuning;
     EXPECT_EQ(form.var_shape, hrm::kMixedFormat.population.var_shape);
+    EXPECT_EQ(form.var_scale, hrm::kMixedFormat.population.var_scale);
     EXPECT_EQ(form.draw_mean, hrm::kMixedFormat.population.draw_mean);
     EXPECT_EQ(form.beta_var, t.location.prior_var);
     EXPECT_EQ(form.gamma_var, t.steps.step_prior_var);

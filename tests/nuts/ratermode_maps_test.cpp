@@ -90,6 +90,7 @@ TEST(RatermodeNutsMaps, PriorsAreTheTuningRecords) {
     const hrm::PosteriorForm form = ratermode::make_nuts_density(sm.size, sm.data, sm.state.groups, false, nullptr).form;
     const ratermode::Tuning& t = ratermode::kTuning;
     EXPECT_EQ(form.var_shape, hrm::kRaterMode.population.var_shape);
+    EXPECT_EQ(form.var_scale, hrm::kRaterMode.population.var_scale);
     EXPECT_EQ(form.draw_mean, hrm::kRaterMode.population.draw_mean);
     EXPECT_EQ(form.mu_var, hrm::kRaterMode.population.mean_prior_var);
     EXPECT_EQ(form.beta_var, t.location.prior_var);
