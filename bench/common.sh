@@ -311,3 +311,38 @@ bench_finish() {
         exit 1
     fi
 }
+
+# bench_work_folder: sets work, an empty folder for the run's files: DIR
+# (made afresh) when BENCH_KEEP=DIR, else a temporary one removed at exit.
+bench_work_folder() {
+    if [ -n "${BENCH_KEEP:-}" ]; then
+        work=$(realpath -m "$BENCH_KEEP")
+        rm -rf "$work"
+        mkdir -p "$work"
+    else
+        work=$(mktemp -d)
+        trap 'rm -rf "$work"' EXIT
+    fi
+}
+
+# bench_four_chains NAME FOLDER PROGRAM NSIM OPTION... -- WORD...: four
+# chains of PROGRAM at once, run in FOLDER (where it finds its files) with
+# OPTION... before its command line WORD... NSIM, into $work/NAME/cK (K =
+# 0..3, --chain K), each one's user + system seconds in $work/NAME/cK.time;
+# then gradex-summary's table in $work/NAME.txt, its CSV in $work/NAME.csv
+# and the chains' CPU-seconds summed in $work/NAME.cpu.
+bench_four_chains() {
+    local name=$1 folder=$2 program=$3 nsim=$4 k
+    shift 4
+    local options=()
+    while [ "$1" != "--" ]; do options+=("$1"); shift; done
+    shift
+    mkdir -p "$work/$name"
+    for k in 0 1 2 3; do
+        (cd "$folder" && /usr/bin/time -f "%U %S" -o "$work/$name/c$k.time" \
+            "$program" --quiet --chain "$k" --out "$work/$name/c$k" "${options[@]}" "$@" "$nsim" > /dev/null) &
+    done
+    wait
+    "$bench_build/summary/gradex-summary" --csv "$work/$name.csv" "$work/$name"/c? > "$work/$name.txt"
+    awk '{ s += $1 + $2 } END { printf "%.2f\n", s }' "$work/$name"/c?.time > "$work/$name.cpu"
+}

@@ -47,14 +47,7 @@ if [ -z "$peer" ]; then
 fi
 [ -n "$peer" ] && [ -f "$peer/data-500x4x10x2.txt" ] || bench_die "no Stan peer folder with its data set (set STAN_PEER)"
 
-if [ -n "${BENCH_KEEP:-}" ]; then
-    work=$(realpath -m "$BENCH_KEEP")
-    rm -rf "$work"
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 cache="$bench_root/scratch/stan-cache"
 mkdir -p "$cache"
 if [ "$set_name" = peer ]; then
@@ -69,21 +62,12 @@ else
     set_words="the benchmark shape"
 fi
 gradex="$bench_build/ratermode/gradex"
-summary="$bench_build/summary/gradex-summary"
 
-# chains NAME NSIM OPTION...: four chains at once in $work/NAME/cK, each
-# one's user + system seconds in $work/NAME/cK.time; the summary's CSV.
+# chains NAME NSIM OPTION...: four chains of gradex on data.txt.
 chains() {
     local name=$1 nsim=$2
     shift 2
-    mkdir -p "$work/$name"
-    for k in 0 1 2 3; do
-        (cd "$work" && /usr/bin/time -f "%U %S" -o "$name/c$k.time" \
-            "$gradex" --quiet --chain "$k" --out "$name/c$k" "$@" data.txt "${counts[@]}" "$nsim" > /dev/null) &
-    done
-    wait
-    "$summary" --csv "$work/$name.csv" "$work/$name"/c? > "$work/$name.txt"
-    awk '{ s += $1 + $2 } END { printf "%.2f\n", s }' "$work/$name"/c?.time > "$work/$name.cpu"
+    bench_four_chains "$name" "$work" "$gradex" "$nsim" "$@" -- data.txt "${counts[@]}"
 }
 
 stan=0

@@ -25,32 +25,17 @@ bench_name=nuts_mixed.sh
 source bench/common.sh
 bench_build_tree gradex-mc gradex-summary nuts_gradient gradex-sim
 
-if [ -n "${BENCH_KEEP:-}" ]; then
-    work=$(realpath -m "$BENCH_KEEP")
-    rm -rf "$work"
-    mkdir -p "$work"
-else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_work_folder
 bench_sim_set "$work/set" mixed --examinees 4000 --items 3 --categories 4,5,6 --mc-items 40 --raters 20 \
     --raters-per-answer 2 --covariates 2 --seed 7
 program="$bench_build/mixed/gradex-mc"
-summary="$bench_build/summary/gradex-summary"
 
-# chains NAME NSIM OPTION...: four chains at once in $work/NAME/cK (run in
-# the set's folder, where gradex-mc finds its other files).
+# chains NAME NSIM OPTION...: four chains of gradex-mc in the set's
+# folder, where it finds its other files.
 chains() {
     local name=$1 nsim=$2
     shift 2
-    mkdir -p "$work/$name"
-    for k in 0 1 2 3; do
-        (cd "$work/set" && /usr/bin/time -f "%U %S" -o "$work/$name/c$k.time" \
-            "$program" --quiet --chain "$k" --out "$work/$name/c$k" "$@" "${bench_positional[@]}" "$nsim" > /dev/null) &
-    done
-    wait
-    "$summary" --csv "$work/$name.csv" "$work/$name"/c? > "$work/$name.txt"
-    awk '{ s += $1 + $2 } END { printf "%.2f\n", s }' "$work/$name"/c?.time > "$work/$name.cpu"
+    bench_four_chains "$name" "$work/set" "$program" "$nsim" "$@" -- "${bench_positional[@]}"
 }
 
 echo "== data: gradex-mc's benchmark shape, ${bench_positional[*]:1}; 4 chains of each sampler"
