@@ -1,7 +1,9 @@
 #include "collapsed_density.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace hrm {
@@ -40,6 +42,7 @@ struct DensityScratch {
     std::vector<double> exp_beta;     // exp(-beta[q])
     std::vector<double> choice_weight;  // per multiple-choice item: exp(-beta - gamma_0)
     double choice_reach = 0.0;          // the largest |beta + gamma_0| of those items
+    std::vector<double> choice_work;    // per block 6 x those items (choice_terms)
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
     std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
@@ -267,6 +270,12 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     return etop + std::log(m) - ptop - std::log(z);
 }
 
+// c ? a : b without a branch, so that a loop of them vectorises.
+inline double pick(bool c, double a, double b) {
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
 // Multiplies an answer's likelihood ratio f (0 < f <= 1) into the running
 // product, whose log goes to loglik once it is small; when f itself is so
 // small that the product may have underflowed, the logs of the product
@@ -389,14 +398,52 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     }
 }
 
+// One examinee's multiple-choice answers xs when exp(theta) = eth, the
+// items' weights of category 1 at theta = 0 cw: adds the counts of x = 0
+// and 1 and the probabilities P(0) and P(1) to the items' n0, n1, s0, s1;
+// each answer's P(x) into factor, its term x - P(1) of d/dtheta into term.
+// A missing answer adds 0 and has factor 1 and term 0.
+void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw, double eth, double* __restrict n0,
+                 double* __restrict n1, double* __restrict s0, double* __restrict s1, double* __restrict factor,
+                 double* __restrict term) {
+    for (int j = 0; j < nmc; ++j) {
+        const int x = xs[j];
+        const double v = eth * cw[j];
+        const double p0 = 1.0 / (1.0 + v);
+        const double p1 = v * p0;
+        const bool seen = x < 2;
+        n0[j] += pick(x == 0, 1.0, 0.0);
+        n1[j] += pick(x == 1, 1.0, 0.0);
+        s0[j] += pick(seen, p0, 0.0);
+        s1[j] += pick(seen, p1, 0.0);
+        factor[j] = pick(seen, pick(x == 1, p1, p0), 1.0);
+        term[j] = pick(seen, x - p1, 0.0);
+    }
+}
+
 // The terms of the multiple-choice answers (two categories, the answer x
 // observed) of the block's examinees, examinee by examinee: an answer's
 // likelihood is P(x), its posterior weight 1 on x. Adds to dtheta[r] and
-// the items' sums, and multiplies into ratio.
-void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double& ratio,
-                  double& loglik) {
+// the items' sums, and multiplies into ratio. A missing answer takes the
+// factor 1 and adds 0 (the sums and d/dtheta are never -0), so that the
+// loops have no branch on the answers: the answers 0 and 1 come at random,
+// and a branch on them is mispredicted every other time.
+void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double* work,
+                  double& running_ratio, double& running_loglik) {
+    // Copies, which no store through a pointer below can change.
+    double ratio = running_ratio, loglik = running_loglik;
     const int w = d.width;
     const int first = d.nrated, nmc = d.nitem - d.nrated;
+    // Per item, over the block's answers: the counts of x = 0 and 1 and the
+    // sums of P(0) and P(1); per answer of the examinee: its factor and its
+    // term of d/dtheta.
+    double* n0 = work;
+    double* n1 = n0 + nmc;
+    double* s0 = n1 + nmc;
+    double* s1 = s0 + nmc;
+    double* factor = s1 + nmc;
+    double* term = factor + nmc;
+    std::fill(work, work + 4 * nmc, 0.0);
     // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
     // largest |beta + gamma_0| bounds how far out an examinee may be for
     // the weights to be formed as products.
@@ -407,19 +454,10 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
         const double th = s.theta[r], eth = s.exp_theta[r];
         double dth = 0.0;
         if (std::abs(th) + reach < 300.0) {
+            choice_near(nmc, xs, cw, eth, n0, n1, s0, s1, factor, term);
             for (int j = 0; j < nmc; ++j) {
-                const int x = xs[j];
-                if (x >= 2)
-                    continue;  // missing
-                const double v = eth * cw[j];
-                const double p0 = 1.0 / (1.0 + v);
-                const double p1 = v * p0;
-                double* it = sums + item_slot(first + j, w);
-                it[x] += 1.0;
-                it[w] += p0;
-                it[w + 1] += p1;
-                dth += x - p1;
-                take_ratio(x == 1 ? p1 : p0, ratio, loglik);
+                dth += term[j];
+                take_ratio(factor[j], ratio, loglik);
             }
         } else {
             for (int j = 0; j < nmc; ++j) {
@@ -433,10 +471,9 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
                 const double small = v / (1.0 + v);
                 const double p1 = a > 0 ? 1.0 - small : small;
                 const double p0 = a > 0 ? small : 1.0 - small;
-                double* it = sums + item_slot(q, w);
-                it[x] += 1.0;
-                it[w] += p0;
-                it[w + 1] += p1;
+                (x == 1 ? n1 : n0)[j] += 1.0;
+                s0[j] += p0;
+                s1[j] += p1;
                 dth += x - p1;
                 const double px = x == 1 ? p1 : p0;
                 if (px > 0.0)
@@ -447,6 +484,15 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
         }
         s.dtheta[r] += dth;
     }
+    for (int j = 0; j < nmc; ++j) {
+        double* it = sums + item_slot(first + j, w);
+        it[0] = n0[j];
+        it[1] = n1[j];
+        it[w] = s0[j];
+        it[w + 1] = s1[j];
+    }
+    running_ratio = ratio;
+    running_loglik = loglik;
 }
 
 // Log likelihood and its terms of the block's examinees into the block's
@@ -459,13 +505,14 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     const int end = std::min(d.nresp, begin + s.block);
     double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
     double* slow = work + 5 * d.width;
+    double* choice_work = s.choice_work.data() + static_cast<std::size_t>(block) * 6 * (d.nitem - d.nrated);
     for (int r = begin; r < end; ++r) {
         s.exp_theta[r] = std::exp(s.theta[r]);
         s.dtheta[r] = 0.0;
     }
     double loglik = 0.0;
     double ratio = 1.0;
-    choice_terms(d, s, begin, end, sums, ratio, loglik);
+    choice_terms(d, s, begin, end, sums, choice_work, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
         case 2: item_terms<2, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
@@ -549,6 +596,7 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
     s->choice_weight.assign(d.nitem - d.nrated, 0.0);
+    s->choice_work.assign(static_cast<std::size_t>(s->nblock) * 6 * (d.nitem - d.nrated), 0.0);
     s->beta.assign(d.nitem, 0.0);
     s->work.assign(static_cast<std::size_t>(s->nblock) * 7 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
