@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace hrm {
@@ -289,37 +290,28 @@ inline void take_ratio(double f, double& ratio, double& loglik) {
     }
 }
 
-// x[0] + ... + x[n-1]: pairwise when n is known at compile time (KC > 0),
-// which shortens the chain of dependent additions; in order otherwise.
-template <int KC>
+// x[0] + ... + x[n-1] in order.
 double sum_of(const double* x, int n) {
-    if constexpr (KC == 1)
-        return x[0];
-    else if constexpr (KC > 1)
-        return sum_of<KC / 2>(x, KC / 2) + sum_of<KC - KC / 2>(x + KC / 2, KC - KC / 2);
-    else {
-        double t = 0.0;
-        for (int c = 0; c < n; ++c)
-            t += x[c];
-        return t;
-    }
+    double t = 0.0;
+    for (int c = 0; c < n; ++c)
+        t += x[c];
+    return t;
 }
 
-// The terms of item q's answers by the block's examinees begin..end-1, the
-// item's ncat K (KC when known at compile time, so that the loops unroll;
-// 0 for any K, with the block's work arrays): adds each answer's
+// The terms of item q's answers by the block's examinees begin..end-1, for
+// any ncat K, with the block's work arrays (5 x width): adds each answer's
 // d/dtheta to dtheta[r], the posterior weights of the ideal ratings and
 // their partial credit probabilities to the item's sums and to each
 // rating's cell, and multiplies the answers' likelihood ratios m / z into
-// ratio (its log into loglik when it gets small).
-template <int KC, bool Safe>
+// ratio (its log into loglik when it gets small). Items of up to 6
+// categories take item_terms_paired instead.
+template <bool Safe>
 void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* work,
                 double* slow, double* sums, double& running_ratio, double& running_loglik) {
     // Copies, which no store through a pointer below can change.
     double ratio = running_ratio, loglik = running_loglik;
-    const int K = KC > 0 ? KC : d.ncat[q];
-    double local[KC > 0 ? 5 * KC : 1];
-    double* pw = KC > 0 ? local : work;
+    const int K = d.ncat[q];
+    double* pw = work;
     double* e = pw + K;
     double* wpost = e + K;  // also c (wpost[c] - P[c]) on the way
     double* wsum = wpost + K;  // over the block's answers
@@ -363,8 +355,8 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             for (int c = 0; c < K; ++c)
                 e[c] *= col[c];
         }
-        const double z = sum_of<KC>(pw, K);
-        const double m = sum_of<KC>(e, K);
+        const double z = sum_of(pw, K);
+        const double m = sum_of(e, K);
         if constexpr (Safe) {
             if (!(m >= 1e-280)) {
                 loglik += answer_from_logs(d, s, q, r, from, to, slow, cells);
@@ -380,7 +372,7 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             e[c] = wc;
             wpost[c] = c * (wc - pw[c]);
         }
-        s.dtheta[r] += sum_of<KC>(wpost, K);
+        s.dtheta[r] += sum_of(wpost, K);
         for (int j = from; j < to; ++j) {
             double* a = cells + s.cell[j];
             for (int c = 0; c < K; ++c)
@@ -392,6 +384,143 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     running_loglik = loglik;
     double* it = sums + item_slot(q, w);
     for (int c = 0; c < K; ++c) {
+        it[c] = wsum[c] + slow[c];
+        it[w + c] = psum[c] + slow[w + c];
+        slow[c] = slow[w + c] = 0.0;
+    }
+}
+
+// Two doubles in one register: each lane's arithmetic is that of a double
+// alone, so that two categories take one instruction.
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair load_pair(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_pair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// Values of categories 0..KC-1 in registers: KC / 2 pairs and, for an odd
+// KC, the last alone.
+template <int KC>
+struct Lanes {
+    static constexpr int pairs = KC / 2;
+    Pair p[pairs] = {};
+    double last = 0.0;
+    double operator[](int c) const { return c < 2 * pairs ? p[c / 2][c % 2] : last; }
+};
+
+// x[Off] + ... + x[Off + N - 1] pairwise, which shortens the chain of
+// dependent additions.
+template <int N, int Off, int KC>
+double lane_sum(const Lanes<KC>& x) {
+    if constexpr (N == 1)
+        return x[Off];
+    else
+        return lane_sum<N / 2, Off>(x) + lane_sum<N - N / 2, Off + N / 2>(x);
+}
+
+// item_terms for an item of KC categories (the loops unroll), the
+// categories in pairs, and the sums over the categories pairwise.
+template <int KC, bool Safe>
+void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* slow,
+                       double* sums, double& running_ratio, double& running_loglik) {
+    // Copies, which no store through a pointer below can change.
+    double ratio = running_ratio, loglik = running_loglik;
+    constexpr int NP = KC / 2;
+    constexpr bool odd = KC % 2 != 0;
+    const int w = d.width;
+    const RatedAnswers& ra = d.ans;
+    const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
+    const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+    const double beta = s.beta[q], exp_beta = s.exp_beta[q];
+    const double* kernel = s.kernel.data();
+    double* cells = sums + cell_slot(d);
+    Lanes<KC> steps, wsum, psum;
+    for (int i = 0; i < NP; ++i)
+        steps.p[i] = load_pair(sw + 2 * i);
+    if constexpr (odd)
+        steps.last = sw[KC - 1];
+    for (int r = begin; r < end; ++r) {
+        const int i = r * d.nrated + q;
+        const int from = ra.from[i], to = ra.from[i + 1];
+        if (from == to)
+            continue;  // no rating: the answer's terms are 0
+        Lanes<KC> pw;
+        const double diff = s.theta[r] - beta;
+        if (std::abs(diff) * (KC - 1) < 300.0) {
+            double u[KC];
+            u[0] = 1.0;
+            if constexpr (KC > 1)
+                u[1] = s.exp_theta[r] * exp_beta;
+            for (int c = 2; c < KC; ++c)
+                u[c] = u[c / 2] * u[c - c / 2];
+            for (int i2 = 0; i2 < NP; ++i2)
+                pw.p[i2] = Pair{u[2 * i2], u[2 * i2 + 1]} * steps.p[i2];
+            if constexpr (odd)
+                pw.last = u[KC - 1] * steps.last;
+        } else {
+            double top = -std::numeric_limits<double>::infinity();
+            for (int c = 0; c < KC; ++c)
+                top = std::max(top, c * diff - cum[c]);
+            double u[KC];
+            for (int c = 0; c < KC; ++c)
+                u[c] = std::exp(c * diff - cum[c] - top);
+            for (int i2 = 0; i2 < NP; ++i2)
+                pw.p[i2] = Pair{u[2 * i2], u[2 * i2 + 1]};
+            if constexpr (odd)
+                pw.last = u[KC - 1];
+        }
+        Lanes<KC> e = pw;
+        for (int j = from; j < to; ++j) {
+            const double* col = kernel + s.cell[j];
+            for (int i2 = 0; i2 < NP; ++i2)
+                e.p[i2] *= load_pair(col + 2 * i2);
+            if constexpr (odd)
+                e.last *= col[KC - 1];
+        }
+        const double z = lane_sum<KC, 0>(pw);
+        const double m = lane_sum<KC, 0>(e);
+        if constexpr (Safe) {
+            if (!(m >= 1e-280)) {
+                loglik += answer_from_logs(d, s, q, r, from, to, slow, cells);
+                continue;
+            }
+        }
+        const double im = 1.0 / m, iz = 1.0 / z;
+        const Pair im2 = {im, im}, iz2 = {iz, iz};
+        Lanes<KC> wpost;  // c (w[c] - P[c])
+        for (int i2 = 0; i2 < NP; ++i2) {
+            const Pair wc = e.p[i2] * im2;
+            const Pair pc = pw.p[i2] * iz2;
+            wsum.p[i2] += wc;
+            psum.p[i2] += pc;
+            e.p[i2] = wc;
+            wpost.p[i2] = Pair{2.0 * i2, 2.0 * i2 + 1.0} * (wc - pc);
+        }
+        if constexpr (odd) {
+            const double wc = e.last * im;
+            const double pc = pw.last * iz;
+            wsum.last += wc;
+            psum.last += pc;
+            e.last = wc;
+            wpost.last = (KC - 1) * (wc - pc);
+        }
+        s.dtheta[r] += lane_sum<KC, 0>(wpost);
+        for (int j = from; j < to; ++j) {
+            double* a = cells + s.cell[j];  // adds the posterior weights
+            for (int i2 = 0; i2 < NP; ++i2)
+                store_pair(a + 2 * i2, load_pair(a + 2 * i2) + e.p[i2]);
+            if constexpr (odd)
+                a[KC - 1] += e.last;
+        }
+        take_ratio(m * iz, ratio, loglik);
+    }
+    running_ratio = ratio;
+    running_loglik = loglik;
+    double* it = sums + item_slot(q, w);
+    for (int c = 0; c < KC; ++c) {
         it[c] = wsum[c] + slow[c];
         it[w + c] = psum[c] + slow[w + c];
         slow[c] = slow[w + c] = 0.0;
@@ -515,12 +644,12 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     choice_terms(d, s, begin, end, sums, choice_work, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
-        case 2: item_terms<2, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 3: item_terms<3, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 4: item_terms<4, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 5: item_terms<5, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 6: item_terms<6, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        default: item_terms<0, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 2: item_terms_paired<2, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 3: item_terms_paired<3, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 4: item_terms_paired<4, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 5: item_terms_paired<5, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 6: item_terms_paired<6, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        default: item_terms<Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
         }
     }
     sums[0] = loglik + std::log(ratio);
