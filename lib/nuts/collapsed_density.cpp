@@ -43,7 +43,8 @@ struct DensityScratch {
     std::vector<double> exp_beta;     // exp(-beta[q])
     std::vector<double> choice_weight;  // per multiple-choice item: exp(-beta - gamma_0)
     double choice_reach = 0.0;          // the largest |beta + gamma_0| of those items
-    std::vector<double> choice_work;    // per block 6 x those items (choice_terms)
+    std::vector<double> choice_work;    // per block 4 x those items (choice_terms)
+    std::vector<double> choice_counts;  // per block, per item: the answers 0, then the answers 1
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
     std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
@@ -528,25 +529,22 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
 }
 
 // One examinee's multiple-choice answers xs when exp(theta) = eth, the
-// items' weights of category 1 at theta = 0 cw: adds the counts of x = 0
-// and 1 and the probabilities P(0) and P(1) to the items' n0, n1, s0, s1;
-// each answer's P(x) into factor, its term x - P(1) of d/dtheta into term.
-// A missing answer adds 0 and has factor 1 and term 0.
-void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw, double eth, double* __restrict n0,
-                 double* __restrict n1, double* __restrict s0, double* __restrict s1, double* __restrict factor,
-                 double* __restrict term) {
+// items' weights of category 1 at theta = 0 cw: adds the probabilities
+// P(0) and P(1) to the items' s0, s1; each answer's P(x) into factor, its
+// term x - P(1) of d/dtheta into term. A missing answer adds 0 (P times
+// 0, +0 for P >= 0) and has factor 1 and term 0.
+void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw, double eth, double* __restrict s0,
+                 double* __restrict s1, double* __restrict factor, double* __restrict term) {
     for (int j = 0; j < nmc; ++j) {
         const int x = xs[j];
         const double v = eth * cw[j];
         const double p0 = 1.0 / (1.0 + v);
         const double p1 = v * p0;
-        const bool seen = x < 2;
-        n0[j] += pick(x == 0, 1.0, 0.0);
-        n1[j] += pick(x == 1, 1.0, 0.0);
-        s0[j] += pick(seen, p0, 0.0);
-        s1[j] += pick(seen, p1, 0.0);
-        factor[j] = pick(seen, pick(x == 1, p1, p0), 1.0);
-        term[j] = pick(seen, x - p1, 0.0);
+        const double seen = pick(x < 2, 1.0, 0.0);
+        s0[j] += p0 * seen;
+        s1[j] += p1 * seen;
+        factor[j] = pick(x < 2, pick(x == 1, p1, p0), 1.0);
+        term[j] = (x - p1) * seen;
     }
 }
 
@@ -563,16 +561,13 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
     double ratio = running_ratio, loglik = running_loglik;
     const int w = d.width;
     const int first = d.nrated, nmc = d.nitem - d.nrated;
-    // Per item, over the block's answers: the counts of x = 0 and 1 and the
-    // sums of P(0) and P(1); per answer of the examinee: its factor and its
-    // term of d/dtheta.
-    double* n0 = work;
-    double* n1 = n0 + nmc;
-    double* s0 = n1 + nmc;
+    // Per item, over the block's answers, the sums of P(0) and P(1); per
+    // answer of the examinee, its factor and its term of d/dtheta.
+    double* s0 = work;
     double* s1 = s0 + nmc;
     double* factor = s1 + nmc;
     double* term = factor + nmc;
-    std::fill(work, work + 4 * nmc, 0.0);
+    std::fill(work, work + 2 * nmc, 0.0);
     // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
     // largest |beta + gamma_0| bounds how far out an examinee may be for
     // the weights to be formed as products.
@@ -583,7 +578,7 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
         const double th = s.theta[r], eth = s.exp_theta[r];
         double dth = 0.0;
         if (std::abs(th) + reach < 300.0) {
-            choice_near(nmc, xs, cw, eth, n0, n1, s0, s1, factor, term);
+            choice_near(nmc, xs, cw, eth, s0, s1, factor, term);
             for (int j = 0; j < nmc; ++j) {
                 dth += term[j];
                 take_ratio(factor[j], ratio, loglik);
@@ -600,7 +595,6 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
                 const double small = v / (1.0 + v);
                 const double p1 = a > 0 ? 1.0 - small : small;
                 const double p0 = a > 0 ? small : 1.0 - small;
-                (x == 1 ? n1 : n0)[j] += 1.0;
                 s0[j] += p0;
                 s1[j] += p1;
                 dth += x - p1;
@@ -613,10 +607,12 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
         }
         s.dtheta[r] += dth;
     }
+    // The block's counts of the answers 0 and 1 of each item.
+    const double* counts = s.choice_counts.data() + static_cast<std::size_t>(begin / s.block) * 2 * nmc;
     for (int j = 0; j < nmc; ++j) {
         double* it = sums + item_slot(first + j, w);
-        it[0] = n0[j];
-        it[1] = n1[j];
+        it[0] = counts[j];
+        it[1] = counts[nmc + j];
         it[w] = s0[j];
         it[w + 1] = s1[j];
     }
@@ -634,7 +630,7 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     const int end = std::min(d.nresp, begin + s.block);
     double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
     double* slow = work + 5 * d.width;
-    double* choice_work = s.choice_work.data() + static_cast<std::size_t>(block) * 6 * (d.nitem - d.nrated);
+    double* choice_work = s.choice_work.data() + static_cast<std::size_t>(block) * 4 * (d.nitem - d.nrated);
     for (int r = begin; r < end; ++r) {
         s.exp_theta[r] = std::exp(s.theta[r]);
         s.dtheta[r] = 0.0;
@@ -725,7 +721,15 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
     s->choice_weight.assign(d.nitem - d.nrated, 0.0);
-    s->choice_work.assign(static_cast<std::size_t>(s->nblock) * 6 * (d.nitem - d.nrated), 0.0);
+    const int nmc_items = d.nitem - d.nrated;
+    s->choice_work.assign(static_cast<std::size_t>(s->nblock) * 4 * nmc_items, 0.0);
+    s->choice_counts.assign(static_cast<std::size_t>(s->nblock) * 2 * nmc_items, 0.0);
+    for (int r = 0; r < d.nresp; ++r)
+        for (int j = 0; j < nmc_items; ++j) {
+            const int x = d.choices[static_cast<std::size_t>(r) * nmc_items + j];
+            if (x < 2)
+                s->choice_counts[(static_cast<std::size_t>(r / s->block) * 2 + x) * nmc_items + j] += 1.0;
+        }
     s->beta.assign(d.nitem, 0.0);
     s->work.assign(static_cast<std::size_t>(s->nblock) * 7 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
