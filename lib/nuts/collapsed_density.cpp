@@ -637,7 +637,8 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     }
     double loglik = 0.0;
     double ratio = 1.0;
-    choice_terms(d, s, begin, end, sums, choice_work, ratio, loglik);
+    if (d.nitem > d.nrated)
+        choice_terms(d, s, begin, end, sums, choice_work, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
         case 2: item_terms_paired<2, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
@@ -762,31 +763,33 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     kernel_values(d, q, s);
     fill_kernels(d, s);
 
+    // The blocks' sums, in block order, into block 0's.
+    double* tot = s.sums.data();
+    auto add_block = [&](int b) {
+        const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
+        for (int i = 0; i < s.stride; ++i)
+            tot[i] += part[i];
+    };
     if (d.pool != nullptr && d.pool->threads > 1) {
         // The pool cuts the examinees into chunks; a chunk runs the blocks
-        // that start in it.
-        for_blocks(*d.pool, n, [&](int r0, int r1) {
-            for (int b = (r0 + s.block - 1) / s.block; b * s.block < r1; ++b)
-                block_terms(d, s, b);
-        });
+        // that start in it. The caller adds a chunk's blocks as soon as the
+        // chunks up to it are done, alongside the later chunks' work.
+        for_blocks_in_order(
+            *d.pool, n,
+            [&](int r0, int r1) {
+                for (int b = (r0 + s.block - 1) / s.block; b * s.block < r1; ++b)
+                    block_terms(d, s, b);
+            },
+            [&](int r0, int r1) {
+                for (int b = std::max(1, (r0 + s.block - 1) / s.block); b * s.block < r1; ++b)
+                    add_block(b);
+            });
     } else {
         for (int b = 0; b < s.nblock; ++b)
             block_terms(d, s, b);
+        for (int b = 1; b < s.nblock; ++b)
+            add_block(b);
     }
-    // The blocks' sums, in block order, into block 0's (on the pool's
-    // threads by entry: each entry's sum runs in block order all the same).
-    double* tot = s.sums.data();
-    auto combine = [&](int i0, int i1) {
-        for (int b = 1; b < s.nblock; ++b) {
-            const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
-            for (int i = i0; i < i1; ++i)
-                tot[i] += part[i];
-        }
-    };
-    if (d.pool != nullptr && d.pool->threads > 1)
-        for_blocks(*d.pool, s.stride, combine);
-    else
-        combine(0, s.stride);
     double lp = s.nblock > 0 ? tot[0] : 0.0;
     for (int i = 0; i < at.dim; ++i)
         grad[i] = 0.0;
