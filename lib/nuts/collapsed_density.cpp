@@ -437,6 +437,11 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
     const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
     const double beta = s.beta[q], exp_beta = s.exp_beta[q];
     const double* kernel = s.kernel.data();
+    const double* theta = s.theta.data();
+    const double* exp_theta = s.exp_theta.data();
+    double* dtheta = s.dtheta.data();
+    const int* cell = s.cell.data();
+    const int* rated_from = ra.from.data();
     double* cells = sums + cell_slot(d);
     Lanes<KC> steps, wsum, psum;
     for (int i = 0; i < NP; ++i)
@@ -445,16 +450,16 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
         steps.last = sw[KC - 1];
     for (int r = begin; r < end; ++r) {
         const int i = r * d.nrated + q;
-        const int from = ra.from[i], to = ra.from[i + 1];
+        const int from = rated_from[i], to = rated_from[i + 1];
         if (from == to)
             continue;  // no rating: the answer's terms are 0
         Lanes<KC> pw;
-        const double diff = s.theta[r] - beta;
+        const double diff = theta[r] - beta;
         if (std::abs(diff) * (KC - 1) < 300.0) {
             double u[KC];
             u[0] = 1.0;
             if constexpr (KC > 1)
-                u[1] = s.exp_theta[r] * exp_beta;
+                u[1] = exp_theta[r] * exp_beta;
             for (int c = 2; c < KC; ++c)
                 u[c] = u[c / 2] * u[c - c / 2];
             for (int i2 = 0; i2 < NP; ++i2)
@@ -475,7 +480,7 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
         }
         Lanes<KC> e = pw;
         for (int j = from; j < to; ++j) {
-            const double* col = kernel + s.cell[j];
+            const double* col = kernel + cell[j];
             for (int i2 = 0; i2 < NP; ++i2)
                 e.p[i2] *= load_pair(col + 2 * i2);
             if constexpr (odd)
@@ -508,9 +513,9 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
             e.last = wc;
             wpost.last = (KC - 1) * (wc - pc);
         }
-        s.dtheta[r] += lane_sum<KC, 0>(wpost);
+        dtheta[r] += lane_sum<KC, 0>(wpost);
         for (int j = from; j < to; ++j) {
-            double* a = cells + s.cell[j];  // adds the posterior weights
+            double* a = cells + cell[j];  // adds the posterior weights
             for (int i2 = 0; i2 < NP; ++i2)
                 store_pair(a + 2 * i2, load_pair(a + 2 * i2) + e.p[i2]);
             if constexpr (odd)
