@@ -536,8 +536,8 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
 // One examinee's multiple-choice answers xs when exp(theta) = eth, the
 // items' weights of category 1 at theta = 0 cw: adds the probabilities
 // P(0) and P(1) to the items' s0, s1; each answer's P(x) into factor, its
-// term x - P(1) of d/dtheta into term. A missing answer adds 0 (P times
-// 0, +0 for P >= 0) and has factor 1 and term 0.
+// term x - P(1) of d/dtheta into term. A missing answer (x = 2) adds
+// P times 0 and has factor 1 and term (2 - P(1)) times 0, each +0.
 void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw, double eth, double* __restrict s0,
                  double* __restrict s1, double* __restrict factor, double* __restrict term) {
     for (int j = 0; j < nmc; ++j) {
@@ -557,9 +557,12 @@ void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw,
 // observed) of the block's examinees, examinee by examinee: an answer's
 // likelihood is P(x), its posterior weight 1 on x. Adds to dtheta[r] and
 // the items' sums, and multiplies into ratio. A missing answer takes the
-// factor 1 and adds 0 (the sums and d/dtheta are never -0), so that the
-// loops have no branch on the answers: the answers 0 and 1 come at random,
-// and a branch on them is mispredicted every other time.
+// factor 1 (ratio stays at or above 1e-200 between answers, so nothing
+// else moves) and adds +0, which changes only a -0: the sums start at +0
+// and add values >= 0, and d/dtheta, from +0, is never -0 (a sum is -0
+// only of two -0). So the loops need no branch on the answers: the
+// answers 0 and 1 come at random, and a branch on them is mispredicted
+// every other time.
 void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double* work,
                   double& running_ratio, double& running_loglik) {
     // Copies, which no store through a pointer below can change.
@@ -733,7 +736,7 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     for (int r = 0; r < d.nresp; ++r)
         for (int j = 0; j < nmc_items; ++j) {
             const int x = d.choices[static_cast<std::size_t>(r) * nmc_items + j];
-            if (x < 2)
+            if (x == 0 || x == 1)
                 s->choice_counts[(static_cast<std::size_t>(r / s->block) * 2 + x) * nmc_items + j] += 1.0;
         }
     s->beta.assign(d.nitem, 0.0);
