@@ -43,7 +43,7 @@ struct DensityScratch {
     std::vector<double> exp_beta;     // exp(-beta[q])
     std::vector<double> choice_weight;  // per multiple-choice item: exp(-beta - gamma_0)
     double choice_reach = 0.0;          // the largest |beta + gamma_0| of those items
-    std::vector<double> choice_work;    // per block 4 x those items (choice_terms)
+    std::vector<double> choice_work;    // per block 6 x those items (choice_terms)
     std::vector<double> choice_counts;  // per block, per item: the answers 0, then the answers 1
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
@@ -553,6 +553,46 @@ void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw,
     }
 }
 
+// An examinee's factors and d/dtheta terms (choice_near's) multiplied into
+// ratio and added to dth, in order.
+void choice_ratios(int nmc, const double* factor, const double* term, double& dth, double& ratio, double& loglik) {
+    for (int j = 0; j < nmc; ++j) {
+        dth += term[j];
+        take_ratio(factor[j], ratio, loglik);
+    }
+}
+
+// choice_near of one examinee into factor and term, two items to a
+// register, and in the same loop choice_ratios of the examinee before
+// (before_factor, before_term): the chain of products of the one runs
+// while the other's divisions do.
+void choice_near_after(int nmc, const int* xs, const double* cw, double eth, double* s0, double* s1, double* factor,
+                       double* term, const double* before_factor, const double* before_term, double& dth,
+                       double& ratio, double& loglik) {
+    const Pair eth2 = {eth, eth}, one = {1.0, 1.0}, two = {2.0, 2.0}, zero = {0.0, 0.0};
+    int j = 0;
+    for (; j + 1 < nmc; j += 2) {
+        const Pair x = {static_cast<double>(xs[j]), static_cast<double>(xs[j + 1])};
+        const Pair v = eth2 * load_pair(cw + j);
+        const Pair p0 = one / (one + v);
+        const Pair p1 = v * p0;
+        const Pair seen = x < two ? one : zero;
+        store_pair(s0 + j, load_pair(s0 + j) + p0 * seen);
+        store_pair(s1 + j, load_pair(s1 + j) + p1 * seen);
+        store_pair(factor + j, x < two ? (x == one ? p1 : p0) : one);
+        store_pair(term + j, (x - p1) * seen);
+        dth += before_term[j];
+        take_ratio(before_factor[j], ratio, loglik);
+        dth += before_term[j + 1];
+        take_ratio(before_factor[j + 1], ratio, loglik);
+    }
+    if (j < nmc) {
+        choice_near(1, xs + j, cw + j, eth, s0 + j, s1 + j, factor + j, term + j);
+        dth += before_term[j];
+        take_ratio(before_factor[j], ratio, loglik);
+    }
+}
+
 // The terms of the multiple-choice answers (two categories, the answer x
 // observed) of the block's examinees, examinee by examinee: an answer's
 // likelihood is P(x), its posterior weight 1 on x. Adds to dtheta[r] and
@@ -573,9 +613,14 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
     // answer of the examinee, its factor and its term of d/dtheta.
     double* s0 = work;
     double* s1 = s0 + nmc;
-    double* factor = s1 + nmc;
-    double* term = factor + nmc;
+    // Two examinees' factors and terms: the one being formed and the one
+    // before, whose products are taken meanwhile.
+    double* factor[2] = {s1 + nmc, s1 + 2 * nmc};
+    double* term[2] = {s1 + 3 * nmc, s1 + 4 * nmc};
     std::fill(work, work + 2 * nmc, 0.0);
+    int pending = -1;  // the examinee whose products are still to be taken
+    int side = 0;      // its buffers' side
+    double pending_dth = 0.0;
     // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
     // largest |beta + gamma_0| bounds how far out an examinee may be for
     // the weights to be formed as products.
@@ -586,12 +631,25 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
         const double th = s.theta[r], eth = s.exp_theta[r];
         double dth = 0.0;
         if (std::abs(th) + reach < 300.0) {
-            choice_near(nmc, xs, cw, eth, s0, s1, factor, term);
-            for (int j = 0; j < nmc; ++j) {
-                dth += term[j];
-                take_ratio(factor[j], ratio, loglik);
+            if (pending < 0)
+                choice_near(nmc, xs, cw, eth, s0, s1, factor[1 - side], term[1 - side]);
+            else {
+                pending_dth = 0.0;
+                choice_near_after(nmc, xs, cw, eth, s0, s1, factor[1 - side], term[1 - side], factor[side],
+                                  term[side], pending_dth, ratio, loglik);
+                s.dtheta[pending] += pending_dth;
             }
-        } else {
+            pending = r;
+            side = 1 - side;
+            continue;
+        }
+        if (pending >= 0) {
+            pending_dth = 0.0;
+            choice_ratios(nmc, factor[side], term[side], pending_dth, ratio, loglik);
+            s.dtheta[pending] += pending_dth;
+            pending = -1;
+        }
+        {
             for (int j = 0; j < nmc; ++j) {
                 const int x = xs[j];
                 if (x >= 2)
@@ -614,6 +672,11 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
             }
         }
         s.dtheta[r] += dth;
+    }
+    if (pending >= 0) {
+        pending_dth = 0.0;
+        choice_ratios(nmc, factor[side], term[side], pending_dth, ratio, loglik);
+        s.dtheta[pending] += pending_dth;
     }
     // The block's counts of the answers 0 and 1 of each item.
     const double* counts = s.choice_counts.data() + static_cast<std::size_t>(begin / s.block) * 2 * nmc;
@@ -638,7 +701,7 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     const int end = std::min(d.nresp, begin + s.block);
     double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
     double* slow = work + 5 * d.width;
-    double* choice_work = s.choice_work.data() + static_cast<std::size_t>(block) * 4 * (d.nitem - d.nrated);
+    double* choice_work = s.choice_work.data() + static_cast<std::size_t>(block) * 6 * (d.nitem - d.nrated);
     for (int r = begin; r < end; ++r) {
         s.exp_theta[r] = std::exp(s.theta[r]);
         s.dtheta[r] = 0.0;
@@ -731,7 +794,7 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->exp_beta.assign(d.nitem, 0.0);
     s->choice_weight.assign(d.nitem - d.nrated, 0.0);
     const int nmc_items = d.nitem - d.nrated;
-    s->choice_work.assign(static_cast<std::size_t>(s->nblock) * 4 * nmc_items, 0.0);
+    s->choice_work.assign(static_cast<std::size_t>(s->nblock) * 6 * nmc_items, 0.0);
     s->choice_counts.assign(static_cast<std::size_t>(s->nblock) * 2 * nmc_items, 0.0);
     for (int r = 0; r < d.nresp; ++r)
         for (int j = 0; j < nmc_items; ++j) {
