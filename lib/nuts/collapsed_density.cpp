@@ -620,7 +620,14 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
     std::fill(work, work + 2 * nmc, 0.0);
     int pending = -1;  // the examinee whose products are still to be taken
     int side = 0;      // its buffers' side
-    double pending_dth = 0.0;
+    auto take_pending = [&] {
+        if (pending < 0)
+            return;
+        double dth = 0.0;
+        choice_ratios(nmc, factor[side], term[side], dth, ratio, loglik);
+        s.dtheta[pending] += dth;
+        pending = -1;
+    };
     // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
     // largest |beta + gamma_0| bounds how far out an examinee may be for
     // the weights to be formed as products.
@@ -629,12 +636,11 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
     for (int r = begin; r < end; ++r) {
         const int* xs = d.choices.data() + static_cast<std::size_t>(r) * nmc;
         const double th = s.theta[r], eth = s.exp_theta[r];
-        double dth = 0.0;
         if (std::abs(th) + reach < 300.0) {
-            if (pending < 0)
+            if (pending < 0) {
                 choice_near(nmc, xs, cw, eth, s0, s1, factor[1 - side], term[1 - side]);
-            else {
-                pending_dth = 0.0;
+            } else {
+                double pending_dth = 0.0;
                 choice_near_after(nmc, xs, cw, eth, s0, s1, factor[1 - side], term[1 - side], factor[side],
                                   term[side], pending_dth, ratio, loglik);
                 s.dtheta[pending] += pending_dth;
@@ -643,41 +649,32 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
             side = 1 - side;
             continue;
         }
-        if (pending >= 0) {
-            pending_dth = 0.0;
-            choice_ratios(nmc, factor[side], term[side], pending_dth, ratio, loglik);
-            s.dtheta[pending] += pending_dth;
-            pending = -1;
-        }
-        {
-            for (int j = 0; j < nmc; ++j) {
-                const int x = xs[j];
-                if (x >= 2)
-                    continue;
-                const int q = first + j;
-                // a = theta - beta - gamma_0; P(1) = 1 / (1 + e^-a)
-                const double a = th - s.beta[q] - s.cum_steps[static_cast<std::size_t>(q) * w + 1];
-                const double v = std::exp(-std::abs(a));
-                const double small = v / (1.0 + v);
-                const double p1 = a > 0 ? 1.0 - small : small;
-                const double p0 = a > 0 ? small : 1.0 - small;
-                s0[j] += p0;
-                s1[j] += p1;
-                dth += x - p1;
-                const double px = x == 1 ? p1 : p0;
-                if (px > 0.0)
-                    take_ratio(px, ratio, loglik);
-                else  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
-                    loglik += -std::abs(a) - std::log1p(v);
-            }
+        // Far out: each answer in turn, from logarithms where P(x) underflows.
+        take_pending();
+        double dth = 0.0;
+        for (int j = 0; j < nmc; ++j) {
+            const int x = xs[j];
+            if (x >= 2)
+                continue;
+            const int q = first + j;
+            // a = theta - beta - gamma_0; P(1) = 1 / (1 + e^-a)
+            const double a = th - s.beta[q] - s.cum_steps[static_cast<std::size_t>(q) * w + 1];
+            const double v = std::exp(-std::abs(a));
+            const double small = v / (1.0 + v);
+            const double p1 = a > 0 ? 1.0 - small : small;
+            const double p0 = a > 0 ? small : 1.0 - small;
+            s0[j] += p0;
+            s1[j] += p1;
+            dth += x - p1;
+            const double px = x == 1 ? p1 : p0;
+            if (px > 0.0)
+                take_ratio(px, ratio, loglik);
+            else  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
+                loglik += -std::abs(a) - std::log1p(v);
         }
         s.dtheta[r] += dth;
     }
-    if (pending >= 0) {
-        pending_dth = 0.0;
-        choice_ratios(nmc, factor[side], term[side], pending_dth, ratio, loglik);
-        s.dtheta[pending] += pending_dth;
-    }
+    take_pending();
     // The block's counts of the answers 0 and 1 of each item.
     const double* counts = s.choice_counts.data() + static_cast<std::size_t>(begin / s.block) * 2 * nmc;
     for (int j = 0; j < nmc; ++j) {
