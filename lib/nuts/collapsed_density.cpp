@@ -291,6 +291,19 @@ inline void take_ratio(double f, double& ratio, double& loglik) {
     }
 }
 
+// An item's sums over the block's answers into its slot it: the posterior
+// weights wsum and partial credit probabilities psum of its K categories,
+// each plus those of the answers summed from logarithms (slow, then
+// cleared).
+template <typename Sums>
+void put_item_sums(double* it, int w, int K, const Sums& wsum, const Sums& psum, double* slow) {
+    for (int c = 0; c < K; ++c) {
+        it[c] = wsum[c] + slow[c];
+        it[w + c] = psum[c] + slow[w + c];
+        slow[c] = slow[w + c] = 0.0;
+    }
+}
+
 // x[0] + ... + x[n-1] in order.
 double sum_of(const double* x, int n) {
     double t = 0.0;
@@ -383,12 +396,7 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     }
     running_ratio = ratio;
     running_loglik = loglik;
-    double* it = sums + item_slot(q, w);
-    for (int c = 0; c < K; ++c) {
-        it[c] = wsum[c] + slow[c];
-        it[w + c] = psum[c] + slow[w + c];
-        slow[c] = slow[w + c] = 0.0;
-    }
+    put_item_sums(sums + item_slot(q, w), w, K, wsum, psum, slow);
 }
 
 // Two doubles in one register: each lane's arithmetic is that of a double
@@ -525,12 +533,7 @@ void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int 
     }
     running_ratio = ratio;
     running_loglik = loglik;
-    double* it = sums + item_slot(q, w);
-    for (int c = 0; c < KC; ++c) {
-        it[c] = wsum[c] + slow[c];
-        it[w + c] = psum[c] + slow[w + c];
-        slow[c] = slow[w + c] = 0.0;
-    }
+    put_item_sums(sums + item_slot(q, w), w, KC, wsum, psum, slow);
 }
 
 // One examinee's multiple-choice answers xs when exp(theta) = eth, the
