@@ -1,7 +1,10 @@
 #include "collapsed_density.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace hrm {
@@ -40,6 +43,8 @@ struct DensityScratch {
     std::vector<double> exp_beta;     // exp(-beta[q])
     std::vector<double> choice_weight;  // per multiple-choice item: exp(-beta - gamma_0)
     double choice_reach = 0.0;          // the largest |beta + gamma_0| of those items
+    std::vector<double> choice_work;    // per block 6 x those items (choice_terms)
+    std::vector<double> choice_counts;  // per block, per item: the answers 0, then the answers 1
     std::vector<double> beta;
     std::vector<int> cell;       // per rating: its kernel column
     std::vector<int> pair_base;  // per pair q * nrater + k: its tables' start; -1 when no answer has its rating
@@ -267,6 +272,12 @@ void fill_items(const CollapsedDensity& d, const double* q, DensityScratch& s) {
     return etop + std::log(m) - ptop - std::log(z);
 }
 
+// c ? a : b without a branch, so that a loop of them vectorises.
+inline double pick(bool c, double a, double b) {
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
 // Multiplies an answer's likelihood ratio f (0 < f <= 1) into the running
 // product, whose log goes to loglik once it is small; when f itself is so
 // small that the product may have underflowed, the logs of the product
@@ -280,37 +291,41 @@ inline void take_ratio(double f, double& ratio, double& loglik) {
     }
 }
 
-// x[0] + ... + x[n-1]: pairwise when n is known at compile time (KC > 0),
-// which shortens the chain of dependent additions; in order otherwise.
-template <int KC>
-double sum_of(const double* x, int n) {
-    if constexpr (KC == 1)
-        return x[0];
-    else if constexpr (KC > 1)
-        return sum_of<KC / 2>(x, KC / 2) + sum_of<KC - KC / 2>(x + KC / 2, KC - KC / 2);
-    else {
-        double t = 0.0;
-        for (int c = 0; c < n; ++c)
-            t += x[c];
-        return t;
+// An item's sums over the block's answers into its slot it: the posterior
+// weights wsum and partial credit probabilities psum of its K categories,
+// each plus those of the answers summed from logarithms (slow, then
+// cleared).
+template <typename Sums>
+void put_item_sums(double* it, int w, int K, const Sums& wsum, const Sums& psum, double* slow) {
+    for (int c = 0; c < K; ++c) {
+        it[c] = wsum[c] + slow[c];
+        it[w + c] = psum[c] + slow[w + c];
+        slow[c] = slow[w + c] = 0.0;
     }
 }
 
-// The terms of item q's answers by the block's examinees begin..end-1, the
-// item's ncat K (KC when known at compile time, so that the loops unroll;
-// 0 for any K, with the block's work arrays): adds each answer's
+// x[0] + ... + x[n-1] in order.
+double sum_of(const double* x, int n) {
+    double t = 0.0;
+    for (int c = 0; c < n; ++c)
+        t += x[c];
+    return t;
+}
+
+// The terms of item q's answers by the block's examinees begin..end-1, for
+// any ncat K, with the block's work arrays (5 x width): adds each answer's
 // d/dtheta to dtheta[r], the posterior weights of the ideal ratings and
 // their partial credit probabilities to the item's sums and to each
 // rating's cell, and multiplies the answers' likelihood ratios m / z into
-// ratio (its log into loglik when it gets small).
-template <int KC, bool Safe>
+// ratio (its log into loglik when it gets small). Items of up to 6
+// categories take item_terms_paired instead.
+template <bool Safe>
 void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* work,
                 double* slow, double* sums, double& running_ratio, double& running_loglik) {
     // Copies, which no store through a pointer below can change.
     double ratio = running_ratio, loglik = running_loglik;
-    const int K = KC > 0 ? KC : d.ncat[q];
-    double local[KC > 0 ? 5 * KC : 1];
-    double* pw = KC > 0 ? local : work;
+    const int K = d.ncat[q];
+    double* pw = work;
     double* e = pw + K;
     double* wpost = e + K;  // also c (wpost[c] - P[c]) on the way
     double* wsum = wpost + K;  // over the block's answers
@@ -354,8 +369,8 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             for (int c = 0; c < K; ++c)
                 e[c] *= col[c];
         }
-        const double z = sum_of<KC>(pw, K);
-        const double m = sum_of<KC>(e, K);
+        const double z = sum_of(pw, K);
+        const double m = sum_of(e, K);
         if constexpr (Safe) {
             if (!(m >= 1e-280)) {
                 loglik += answer_from_logs(d, s, q, r, from, to, slow, cells);
@@ -371,7 +386,7 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
             e[c] = wc;
             wpost[c] = c * (wc - pw[c]);
         }
-        s.dtheta[r] += sum_of<KC>(wpost, K);
+        s.dtheta[r] += sum_of(wpost, K);
         for (int j = from; j < to; ++j) {
             double* a = cells + s.cell[j];
             for (int c = 0; c < K; ++c)
@@ -381,22 +396,241 @@ void item_terms(const CollapsedDensity& d, DensityScratch& s, int q, int begin, 
     }
     running_ratio = ratio;
     running_loglik = loglik;
-    double* it = sums + item_slot(q, w);
-    for (int c = 0; c < K; ++c) {
-        it[c] = wsum[c] + slow[c];
-        it[w + c] = psum[c] + slow[w + c];
-        slow[c] = slow[w + c] = 0.0;
+    put_item_sums(sums + item_slot(q, w), w, K, wsum, psum, slow);
+}
+
+// Two doubles in one register: each lane's arithmetic is that of a double
+// alone, so that two categories take one instruction.
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair load_pair(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_pair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// Values of categories 0..KC-1 in registers: KC / 2 pairs and, for an odd
+// KC, the last alone.
+template <int KC>
+struct Lanes {
+    static constexpr int pairs = KC / 2;
+    Pair p[pairs] = {};
+    double last = 0.0;
+    double operator[](int c) const { return c < 2 * pairs ? p[c / 2][c % 2] : last; }
+};
+
+// x[Off] + ... + x[Off + N - 1] pairwise, which shortens the chain of
+// dependent additions.
+template <int N, int Off, int KC>
+double lane_sum(const Lanes<KC>& x) {
+    if constexpr (N == 1)
+        return x[Off];
+    else
+        return lane_sum<N / 2, Off>(x) + lane_sum<N - N / 2, Off + N / 2>(x);
+}
+
+// item_terms for an item of KC categories (the loops unroll), the
+// categories in pairs, and the sums over the categories pairwise.
+template <int KC, bool Safe>
+void item_terms_paired(const CollapsedDensity& d, DensityScratch& s, int q, int begin, int end, double* slow,
+                       double* sums, double& running_ratio, double& running_loglik) {
+    // Copies, which no store through a pointer below can change.
+    double ratio = running_ratio, loglik = running_loglik;
+    constexpr int NP = KC / 2;
+    constexpr bool odd = KC % 2 != 0;
+    const int w = d.width;
+    const RatedAnswers& ra = d.ans;
+    const double* sw = s.step_weight.data() + static_cast<std::size_t>(q) * w;
+    const double* cum = s.cum_steps.data() + static_cast<std::size_t>(q) * w;
+    const double beta = s.beta[q], exp_beta = s.exp_beta[q];
+    const double* kernel = s.kernel.data();
+    const double* theta = s.theta.data();
+    const double* exp_theta = s.exp_theta.data();
+    double* dtheta = s.dtheta.data();
+    const int* cell = s.cell.data();
+    const int* rated_from = ra.from.data();
+    double* cells = sums + cell_slot(d);
+    Lanes<KC> steps, wsum, psum;
+    for (int i = 0; i < NP; ++i)
+        steps.p[i] = load_pair(sw + 2 * i);
+    if constexpr (odd)
+        steps.last = sw[KC - 1];
+    for (int r = begin; r < end; ++r) {
+        const int i = r * d.nrated + q;
+        const int from = rated_from[i], to = rated_from[i + 1];
+        if (from == to)
+            continue;  // no rating: the answer's terms are 0
+        Lanes<KC> pw;
+        const double diff = theta[r] - beta;
+        if (std::abs(diff) * (KC - 1) < 300.0) {
+            double u[KC];
+            u[0] = 1.0;
+            if constexpr (KC > 1)
+                u[1] = exp_theta[r] * exp_beta;
+            for (int c = 2; c < KC; ++c)
+                u[c] = u[c / 2] * u[c - c / 2];
+            for (int i2 = 0; i2 < NP; ++i2)
+                pw.p[i2] = Pair{u[2 * i2], u[2 * i2 + 1]} * steps.p[i2];
+            if constexpr (odd)
+                pw.last = u[KC - 1] * steps.last;
+        } else {
+            double top = -std::numeric_limits<double>::infinity();
+            for (int c = 0; c < KC; ++c)
+                top = std::max(top, c * diff - cum[c]);
+            double u[KC];
+            for (int c = 0; c < KC; ++c)
+                u[c] = std::exp(c * diff - cum[c] - top);
+            for (int i2 = 0; i2 < NP; ++i2)
+                pw.p[i2] = Pair{u[2 * i2], u[2 * i2 + 1]};
+            if constexpr (odd)
+                pw.last = u[KC - 1];
+        }
+        Lanes<KC> e = pw;
+        for (int j = from; j < to; ++j) {
+            const double* col = kernel + cell[j];
+            for (int i2 = 0; i2 < NP; ++i2)
+                e.p[i2] *= load_pair(col + 2 * i2);
+            if constexpr (odd)
+                e.last *= col[KC - 1];
+        }
+        const double z = lane_sum<KC, 0>(pw);
+        const double m = lane_sum<KC, 0>(e);
+        if constexpr (Safe) {
+            if (!(m >= 1e-280)) {
+                loglik += answer_from_logs(d, s, q, r, from, to, slow, cells);
+                continue;
+            }
+        }
+        const double im = 1.0 / m, iz = 1.0 / z;
+        const Pair im2 = {im, im}, iz2 = {iz, iz};
+        Lanes<KC> wpost;  // c (w[c] - P[c])
+        for (int i2 = 0; i2 < NP; ++i2) {
+            const Pair wc = e.p[i2] * im2;
+            const Pair pc = pw.p[i2] * iz2;
+            wsum.p[i2] += wc;
+            psum.p[i2] += pc;
+            e.p[i2] = wc;
+            wpost.p[i2] = Pair{2.0 * i2, 2.0 * i2 + 1.0} * (wc - pc);
+        }
+        if constexpr (odd) {
+            const double wc = e.last * im;
+            const double pc = pw.last * iz;
+            wsum.last += wc;
+            psum.last += pc;
+            e.last = wc;
+            wpost.last = (KC - 1) * (wc - pc);
+        }
+        dtheta[r] += lane_sum<KC, 0>(wpost);
+        for (int j = from; j < to; ++j) {
+            double* a = cells + cell[j];  // adds the posterior weights
+            for (int i2 = 0; i2 < NP; ++i2)
+                store_pair(a + 2 * i2, load_pair(a + 2 * i2) + e.p[i2]);
+            if constexpr (odd)
+                a[KC - 1] += e.last;
+        }
+        take_ratio(m * iz, ratio, loglik);
+    }
+    running_ratio = ratio;
+    running_loglik = loglik;
+    put_item_sums(sums + item_slot(q, w), w, KC, wsum, psum, slow);
+}
+
+// One examinee's multiple-choice answers xs when exp(theta) = eth, the
+// items' weights of category 1 at theta = 0 cw: adds the probabilities
+// P(0) and P(1) to the items' s0, s1; each answer's P(x) into factor, its
+// term x - P(1) of d/dtheta into term. A missing answer (x = 2) adds
+// P times 0 and has factor 1 and term (2 - P(1)) times 0, each +0.
+void choice_near(int nmc, const int* __restrict xs, const double* __restrict cw, double eth, double* __restrict s0,
+                 double* __restrict s1, double* __restrict factor, double* __restrict term) {
+    for (int j = 0; j < nmc; ++j) {
+        const int x = xs[j];
+        const double v = eth * cw[j];
+        const double p0 = 1.0 / (1.0 + v);
+        const double p1 = v * p0;
+        const double seen = pick(x < 2, 1.0, 0.0);
+        s0[j] += p0 * seen;
+        s1[j] += p1 * seen;
+        factor[j] = pick(x < 2, pick(x == 1, p1, p0), 1.0);
+        term[j] = (x - p1) * seen;
+    }
+}
+
+// An examinee's factors and d/dtheta terms (choice_near's) multiplied into
+// ratio and added to dth, in order.
+void choice_ratios(int nmc, const double* factor, const double* term, double& dth, double& ratio, double& loglik) {
+    for (int j = 0; j < nmc; ++j) {
+        dth += term[j];
+        take_ratio(factor[j], ratio, loglik);
+    }
+}
+
+// choice_near of one examinee into factor and term, two items to a
+// register, and in the same loop choice_ratios of the examinee before
+// (before_factor, before_term): the chain of products of the one runs
+// while the other's divisions do.
+void choice_near_after(int nmc, const int* xs, const double* cw, double eth, double* s0, double* s1, double* factor,
+                       double* term, const double* before_factor, const double* before_term, double& dth,
+                       double& ratio, double& loglik) {
+    const Pair eth2 = {eth, eth}, one = {1.0, 1.0}, two = {2.0, 2.0}, zero = {0.0, 0.0};
+    int j = 0;
+    for (; j + 1 < nmc; j += 2) {
+        const Pair x = {static_cast<double>(xs[j]), static_cast<double>(xs[j + 1])};
+        const Pair v = eth2 * load_pair(cw + j);
+        const Pair p0 = one / (one + v);
+        const Pair p1 = v * p0;
+        const Pair seen = x < two ? one : zero;
+        store_pair(s0 + j, load_pair(s0 + j) + p0 * seen);
+        store_pair(s1 + j, load_pair(s1 + j) + p1 * seen);
+        store_pair(factor + j, x < two ? (x == one ? p1 : p0) : one);
+        store_pair(term + j, (x - p1) * seen);
+        dth += before_term[j];
+        take_ratio(before_factor[j], ratio, loglik);
+        dth += before_term[j + 1];
+        take_ratio(before_factor[j + 1], ratio, loglik);
+    }
+    if (j < nmc) {
+        choice_near(1, xs + j, cw + j, eth, s0 + j, s1 + j, factor + j, term + j);
+        dth += before_term[j];
+        take_ratio(before_factor[j], ratio, loglik);
     }
 }
 
 // The terms of the multiple-choice answers (two categories, the answer x
 // observed) of the block's examinees, examinee by examinee: an answer's
 // likelihood is P(x), its posterior weight 1 on x. Adds to dtheta[r] and
-// the items' sums, and multiplies into ratio.
-void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double& ratio,
-                  double& loglik) {
+// the items' sums, and multiplies into ratio. A missing answer takes the
+// factor 1 (ratio stays at or above 1e-200 between answers, so nothing
+// else moves) and adds +0, which changes only a -0: the sums start at +0
+// and add values >= 0, and d/dtheta, from +0, is never -0 (a sum is -0
+// only of two -0). So the loops need no branch on the answers: the
+// answers 0 and 1 come at random, and a branch on them is mispredicted
+// every other time.
+void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int end, double* sums, double* work,
+                  double& running_ratio, double& running_loglik) {
+    // Copies, which no store through a pointer below can change.
+    double ratio = running_ratio, loglik = running_loglik;
     const int w = d.width;
     const int first = d.nrated, nmc = d.nitem - d.nrated;
+    // Per item, over the block's answers, the sums of P(0) and P(1); per
+    // answer of the examinee, its factor and its term of d/dtheta.
+    double* s0 = work;
+    double* s1 = s0 + nmc;
+    // Two examinees' factors and terms: the one being formed and the one
+    // before, whose products are taken meanwhile.
+    double* factor[2] = {s1 + nmc, s1 + 2 * nmc};
+    double* term[2] = {s1 + 3 * nmc, s1 + 4 * nmc};
+    std::fill(work, work + 2 * nmc, 0.0);
+    int pending = -1;  // the examinee whose products are still to be taken
+    int side = 0;      // its buffers' side
+    auto take_pending = [&] {
+        if (pending < 0)
+            return;
+        double dth = 0.0;
+        choice_ratios(nmc, factor[side], term[side], dth, ratio, loglik);
+        s.dtheta[pending] += dth;
+        pending = -1;
+    };
     // Weight of category 1 at theta = 0, exp(-beta - gamma_0), per item; the
     // largest |beta + gamma_0| bounds how far out an examinee may be for
     // the weights to be formed as products.
@@ -405,48 +639,56 @@ void choice_terms(const CollapsedDensity& d, DensityScratch& s, int begin, int e
     for (int r = begin; r < end; ++r) {
         const int* xs = d.choices.data() + static_cast<std::size_t>(r) * nmc;
         const double th = s.theta[r], eth = s.exp_theta[r];
-        double dth = 0.0;
         if (std::abs(th) + reach < 300.0) {
-            for (int j = 0; j < nmc; ++j) {
-                const int x = xs[j];
-                if (x >= 2)
-                    continue;  // missing
-                const double v = eth * cw[j];
-                const double p0 = 1.0 / (1.0 + v);
-                const double p1 = v * p0;
-                double* it = sums + item_slot(first + j, w);
-                it[x] += 1.0;
-                it[w] += p0;
-                it[w + 1] += p1;
-                dth += x - p1;
-                take_ratio(x == 1 ? p1 : p0, ratio, loglik);
+            if (pending < 0) {
+                choice_near(nmc, xs, cw, eth, s0, s1, factor[1 - side], term[1 - side]);
+            } else {
+                double pending_dth = 0.0;
+                choice_near_after(nmc, xs, cw, eth, s0, s1, factor[1 - side], term[1 - side], factor[side],
+                                  term[side], pending_dth, ratio, loglik);
+                s.dtheta[pending] += pending_dth;
             }
-        } else {
-            for (int j = 0; j < nmc; ++j) {
-                const int x = xs[j];
-                if (x >= 2)
-                    continue;
-                const int q = first + j;
-                // a = theta - beta - gamma_0; P(1) = 1 / (1 + e^-a)
-                const double a = th - s.beta[q] - s.cum_steps[static_cast<std::size_t>(q) * w + 1];
-                const double v = std::exp(-std::abs(a));
-                const double small = v / (1.0 + v);
-                const double p1 = a > 0 ? 1.0 - small : small;
-                const double p0 = a > 0 ? small : 1.0 - small;
-                double* it = sums + item_slot(q, w);
-                it[x] += 1.0;
-                it[w] += p0;
-                it[w + 1] += p1;
-                dth += x - p1;
-                const double px = x == 1 ? p1 : p0;
-                if (px > 0.0)
-                    take_ratio(px, ratio, loglik);
-                else  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
-                    loglik += -std::abs(a) - std::log1p(v);
-            }
+            pending = r;
+            side = 1 - side;
+            continue;
+        }
+        // Far out: each answer in turn, from logarithms where P(x) underflows.
+        take_pending();
+        double dth = 0.0;
+        for (int j = 0; j < nmc; ++j) {
+            const int x = xs[j];
+            if (x >= 2)
+                continue;
+            const int q = first + j;
+            // a = theta - beta - gamma_0; P(1) = 1 / (1 + e^-a)
+            const double a = th - s.beta[q] - s.cum_steps[static_cast<std::size_t>(q) * w + 1];
+            const double v = std::exp(-std::abs(a));
+            const double small = v / (1.0 + v);
+            const double p1 = a > 0 ? 1.0 - small : small;
+            const double p0 = a > 0 ? small : 1.0 - small;
+            s0[j] += p0;
+            s1[j] += p1;
+            dth += x - p1;
+            const double px = x == 1 ? p1 : p0;
+            if (px > 0.0)
+                take_ratio(px, ratio, loglik);
+            else  // below the smallest double: log P(x) = -|a| - log(1 + e^-|a|)
+                loglik += -std::abs(a) - std::log1p(v);
         }
         s.dtheta[r] += dth;
     }
+    take_pending();
+    // The block's counts of the answers 0 and 1 of each item.
+    const double* counts = s.choice_counts.data() + static_cast<std::size_t>(begin / s.block) * 2 * nmc;
+    for (int j = 0; j < nmc; ++j) {
+        double* it = sums + item_slot(first + j, w);
+        it[0] = counts[j];
+        it[1] = counts[nmc + j];
+        it[w] = s0[j];
+        it[w + 1] = s1[j];
+    }
+    running_ratio = ratio;
+    running_loglik = loglik;
 }
 
 // Log likelihood and its terms of the block's examinees into the block's
@@ -459,21 +701,23 @@ void block_terms_as(const CollapsedDensity& d, DensityScratch& s, int block) {
     const int end = std::min(d.nresp, begin + s.block);
     double* work = s.work.data() + static_cast<std::size_t>(block) * 7 * d.width;
     double* slow = work + 5 * d.width;
+    double* choice_work = s.choice_work.data() + static_cast<std::size_t>(block) * 6 * (d.nitem - d.nrated);
     for (int r = begin; r < end; ++r) {
         s.exp_theta[r] = std::exp(s.theta[r]);
         s.dtheta[r] = 0.0;
     }
     double loglik = 0.0;
     double ratio = 1.0;
-    choice_terms(d, s, begin, end, sums, ratio, loglik);
+    if (d.nitem > d.nrated)
+        choice_terms(d, s, begin, end, sums, choice_work, ratio, loglik);
     for (int q = 0; q < d.nrated; ++q) {
         switch (d.ncat[q]) {
-        case 2: item_terms<2, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 3: item_terms<3, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 4: item_terms<4, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 5: item_terms<5, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        case 6: item_terms<6, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
-        default: item_terms<0, Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
+        case 2: item_terms_paired<2, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 3: item_terms_paired<3, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 4: item_terms_paired<4, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 5: item_terms_paired<5, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        case 6: item_terms_paired<6, Safe>(d, s, q, begin, end, slow, sums, ratio, loglik); break;
+        default: item_terms<Safe>(d, s, q, begin, end, work, slow, sums, ratio, loglik); break;
         }
     }
     sums[0] = loglik + std::log(ratio);
@@ -549,6 +793,15 @@ CollapsedDensity make_collapsed_density(RatedAnswers ans, std::vector<int> mode_
     s->cum_steps = s->step_weight;
     s->exp_beta.assign(d.nitem, 0.0);
     s->choice_weight.assign(d.nitem - d.nrated, 0.0);
+    const int nmc_items = d.nitem - d.nrated;
+    s->choice_work.assign(static_cast<std::size_t>(s->nblock) * 6 * nmc_items, 0.0);
+    s->choice_counts.assign(static_cast<std::size_t>(s->nblock) * 2 * nmc_items, 0.0);
+    for (int r = 0; r < d.nresp; ++r)
+        for (int j = 0; j < nmc_items; ++j) {
+            const int x = d.choices[static_cast<std::size_t>(r) * nmc_items + j];
+            if (x == 0 || x == 1)
+                s->choice_counts[(static_cast<std::size_t>(r / s->block) * 2 + x) * nmc_items + j] += 1.0;
+        }
     s->beta.assign(d.nitem, 0.0);
     s->work.assign(static_cast<std::size_t>(s->nblock) * 7 * w, 0.0);
     s->kernel_work.assign(2 * (2 * w - 1), 0.0);
@@ -581,31 +834,33 @@ double collapsed_log_density_gradient(const void* model, const double* q, double
     kernel_values(d, q, s);
     fill_kernels(d, s);
 
+    // The blocks' sums, in block order, into block 0's.
+    double* tot = s.sums.data();
+    auto add_block = [&](int b) {
+        const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
+        for (int i = 0; i < s.stride; ++i)
+            tot[i] += part[i];
+    };
     if (d.pool != nullptr && d.pool->threads > 1) {
         // The pool cuts the examinees into chunks; a chunk runs the blocks
-        // that start in it.
-        for_blocks(*d.pool, n, [&](int r0, int r1) {
-            for (int b = (r0 + s.block - 1) / s.block; b * s.block < r1; ++b)
-                block_terms(d, s, b);
-        });
+        // that start in it. The caller adds a chunk's blocks as soon as the
+        // chunks up to it are done, alongside the later chunks' work.
+        for_blocks_in_order(
+            *d.pool, n,
+            [&](int r0, int r1) {
+                for (int b = (r0 + s.block - 1) / s.block; b * s.block < r1; ++b)
+                    block_terms(d, s, b);
+            },
+            [&](int r0, int r1) {
+                for (int b = std::max(1, (r0 + s.block - 1) / s.block); b * s.block < r1; ++b)
+                    add_block(b);
+            });
     } else {
         for (int b = 0; b < s.nblock; ++b)
             block_terms(d, s, b);
+        for (int b = 1; b < s.nblock; ++b)
+            add_block(b);
     }
-    // The blocks' sums, in block order, into block 0's (on the pool's
-    // threads by entry: each entry's sum runs in block order all the same).
-    double* tot = s.sums.data();
-    auto combine = [&](int i0, int i1) {
-        for (int b = 1; b < s.nblock; ++b) {
-            const double* part = s.sums.data() + static_cast<std::size_t>(b) * s.stride;
-            for (int i = i0; i < i1; ++i)
-                tot[i] += part[i];
-        }
-    };
-    if (d.pool != nullptr && d.pool->threads > 1)
-        for_blocks(*d.pool, s.stride, combine);
-    else
-        combine(0, s.stride);
     double lp = s.nblock > 0 ? tot[0] : 0.0;
     for (int i = 0; i < at.dim; ++i)
         grad[i] = 0.0;
