@@ -1,8 +1,8 @@
 #include "chain.hpp"
 
-#include "chain_stream.hpp"
-
 #include <utility>
+
+#include "chain_stream.hpp"
 
 namespace hrm {
 
