@@ -28,7 +28,9 @@ constexpr bool kNoncentred = true;
 constexpr bool kDenseGlobal = true;
 
 // The population's exact draw given the proficiencies after each
-// iteration: MEASUREMENT (docs/nuts.md).
+// iteration, at one more gradient: on the peer's set the population mean's
+// smallest bulk ESS per CPU-second rose 2.0x and the variance's 1.6x, on
+// the benchmark shape the variance's 2.2-2.6x (docs/nuts.md).
 constexpr bool kPopulationDraw = true;
 
 // The warm-up from each coordinate's curvature at the start, not the unit
@@ -37,13 +39,22 @@ constexpr bool kPopulationDraw = true;
 // 1.4-2.0x (docs/nuts.md).
 constexpr bool kCurvatureStart = true;
 
+// After warm-up each step size drawn within 20% of the adapted one: on the
+// benchmark shape a chain whose trajectories settled at 15 steps, not 31,
+// mixed the ridge between the population's level and the mode shifts
+// slowly (its mean's bulk ESS 27 against 490-691); with the jitter the
+// worst of four seed sets rose 4.3-6.4x in the ridge's families, the
+// others moved 0.77-1.36x, the peer's set 0.84-1.22x (docs/nuts.md).
+constexpr double kStepJitter = 0.2;
+
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, s.groups, kNoncentred, s.work.examinees.pool.get()),
         [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
-        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart});
+        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart,
+         .step_jitter = kStepJitter});
 }
 
 void nuts_sweep(int it, NutsMode& n, SamplerState& s, RunFiles& files) {
