@@ -39,13 +39,14 @@ constexpr bool kPopulationDraw = true;
 // 1.4-2.0x (docs/nuts.md).
 constexpr bool kCurvatureStart = true;
 
-// After warm-up each step size drawn within 20% of the adapted one: on the
+// After warm-up each step size drawn within 10% of the adapted one: on the
 // benchmark shape a chain whose trajectories settled at 15 steps, not 31,
 // mixed the ridge between the population's level and the mode shifts
-// slowly (its mean's bulk ESS 27 against 490-691); with the jitter the
-// worst of four seed sets rose 4.3-6.4x in the ridge's families, the
-// others moved 0.77-1.36x, the peer's set 0.84-1.22x (docs/nuts.md).
-constexpr double kStepJitter = 0.2;
+// slowly (its mean's bulk ESS 27 against 490-691); with the jitter that
+// seed set's ridge families rose 4.8-7.7x. 20% did as much there but
+// diverged 11 times in the study of docs/nuts.md (none jittered: 1; 10%: 1)
+// and left one of its fits at R-hat 1.08.
+constexpr double kStepJitter = 0.1;
 
 }  // namespace
 
