@@ -43,7 +43,7 @@ constexpr bool kCurvatureStart = true;
 // benchmark shape a chain whose trajectories settled at 15 steps, not 31,
 // mixed the ridge between the population's level and the mode shifts
 // slowly (its mean's bulk ESS 27 against 490-691); with the jitter that
-// seed set's ridge families rose 4.8-7.7x. 20% did as much there but
+// seed set's ridge families' bulk ESS rose 4.3-6.9x. 20% did as much there but
 // diverged 11 times in the study of docs/nuts.md (none jittered: 1; 10%: 1)
 // and left one of its fits at R-hat 1.08.
 constexpr double kStepJitter = 0.1;
