@@ -34,19 +34,13 @@ constexpr bool kPopulationDraw = true;
 // steps against 105) and every family 0.6-1.0x as fast (docs/nuts.md).
 constexpr bool kCurvatureStart = false;
 
-// The step size after warm-up fixed: jittered within 20% on the benchmark
-// shape, the item and proficiency families fell to 0.63-0.83x (the
-// regression's rose 1.01-1.17x).
-constexpr double kStepJitter = 0.0;
-
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const MixedData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, kNoncentred, s.work.examinees.pool.get()),
         [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
-        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart,
-         .step_jitter = kStepJitter});
+        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart});
 }
 
 void nuts_sweep(int it, NutsMode& n, const RunSize& size, const MixedData& data, SamplerState& s, RunFiles& files) {

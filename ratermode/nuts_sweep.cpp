@@ -39,23 +39,13 @@ constexpr bool kPopulationDraw = true;
 // 1.4-2.0x (docs/nuts.md).
 constexpr bool kCurvatureStart = true;
 
-// After warm-up each step size drawn within 10% of the adapted one: on the
-// benchmark shape a chain whose trajectories settled at 15 steps, not 31,
-// mixed the ridge between the population's level and the mode shifts
-// slowly (its mean's bulk ESS 27 against 490-691); with the jitter that
-// seed set's ridge families' bulk ESS rose 4.3-6.9x. 20% did as much there but
-// diverged 11 times in the study of docs/nuts.md (none jittered: 1; 10%: 1)
-// and left one of its fits at R-hat 1.08.
-constexpr double kStepJitter = 0.1;
-
 }  // namespace
 
 std::shared_ptr<NutsMode> make_nuts_mode(const RunSize& size, const RaterData& data, SamplerState& s, int warmup) {
     return hrm::make_nuts_mode(
         make_nuts_density(size, data, s.groups, kNoncentred, s.work.examinees.pool.get()),
         [&](const CollapsedDensity& d, double* q) { to_unconstrained(d, s, q); }, warmup,
-        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart,
-         .step_jitter = kStepJitter});
+        {.dense_global = kDenseGlobal, .population_draw = kPopulationDraw, .curvature_start = kCurvatureStart});
 }
 
 void nuts_sweep(int it, NutsMode& n, SamplerState& s, RunFiles& files) {

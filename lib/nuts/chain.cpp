@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "chain_stream.hpp"
-
 namespace hrm {
 
 NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
@@ -32,11 +30,8 @@ NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& 
 void refresh_nuts_state(const NutsTarget& target, NutsChain& chain) { evaluate(target, chain.state); }
 
 TransitionInfo nuts_iteration(const NutsTarget& target, NutsChain& chain) {
+    const TransitionInfo info = nuts_transition(target, chain.state, chain.inv_metric, chain.step_size, chain.settings);
     const bool warming = chain.iteration < chain.warmup;
-    double eps = chain.step_size;
-    if (!warming && chain.settings.step_jitter > 0.0)
-        eps *= 1.0 + chain.settings.step_jitter * (2.0 * draw_uniform() - 1.0);
-    const TransitionInfo info = nuts_transition(target, chain.state, chain.inv_metric, eps, chain.settings);
     if (info.divergent)
         ++(warming ? chain.warmup_divergences : chain.divergences);
     if (warming) {

@@ -3,8 +3,7 @@
 // several chains in one process each keep their own.
 //
 // Random numbers of a chain, all from drand48 in this order: at the start
-// the step-size search's momenta; each iteration, after warm-up with a step
-// jitter one uniform for the step size, then a transition
+// the step-size search's momenta; each iteration a transition
 // (transition.hpp), and during warm-up, when a metric window closes, the
 // step-size search again from the adapted metric.
 #pragma once
@@ -46,7 +45,7 @@ void refresh_nuts_state(const NutsTarget& target, NutsChain& chain);
 
 // One iteration: a transition, then during warm-up the step size's and the
 // metric's learning. At the end of warm-up the step size becomes the
-// averaged one and stays (jittered by settings.step_jitter).
+// averaged one and stays.
 TransitionInfo nuts_iteration(const NutsTarget& target, NutsChain& chain);
 
 }  // namespace hrm

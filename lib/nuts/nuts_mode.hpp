@@ -20,7 +20,6 @@ struct NutsChoices {
     bool dense_global = true;     // the metric's dense block over every coordinate after the proficiencies
     bool population_draw = true;  // the population's exact draw after each iteration (population_draw.hpp)
     bool curvature_start = true;  // warm-up from each coordinate's curvature at the start (start_metric.hpp), not the unit metric
-    double step_jitter = 0.0;     // after warm-up (transition.hpp's NutsSettings)
 };
 
 // Made in place and never moved: target points at density.
@@ -54,7 +53,6 @@ std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates
     to_q(mode->density, q0.data());
     climb_to_mode(mode->target, q0, kStartClimbSteps);
     NutsSettings settings;
-    settings.step_jitter = choices.step_jitter;
     if (choices.dense_global)
         settings.dense_from = mode->density.nresp;
     const int dense_from = choices.dense_global ? mode->density.nresp : mode->target.dim;

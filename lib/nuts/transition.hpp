@@ -24,10 +24,6 @@ struct NutsSettings {
     int max_depth = 10;              // at most 2^max_depth - 1 leapfrog steps
     double max_energy_error = 1000;  // a step whose energy exceeds the start's by more diverges
     int dense_from = -1;             // first coordinate of the metric's dense block; -1: a diagonal metric
-    // After warm-up each iteration's step size is eps (1 + j (2u - 1)), u
-    // uniform: trajectories of varying length, so that no chain keeps a
-    // length that a slow direction needs more of (chain.hpp). 0: none.
-    double step_jitter = 0.0;
 };
 
 struct TransitionInfo {

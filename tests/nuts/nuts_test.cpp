@@ -209,31 +209,6 @@ TEST(NutsWarmup, StepSizeAndMetricAdapt) {
     EXPECT_LT(r.info.back().depth, 5);
 }
 
-// A step jitter draws each step size after warm-up within the band around
-// the adapted one, and the chain still has the target's moments.
-TEST(NutsWarmup, JitteredStepSizesStayInTheirBandAndKeepTheMoments) {
-    Independent scales{{0.5, 1.0, 2.0}};
-    NutsSettings jitter;
-    jitter.step_jitter = 0.2;
-    const Chain r = run_chain(independent_target(scales), {1.0, 1.0, 1.0}, 500, 3000, 23, jitter);
-    const double adapted = r.chain.step_size;
-    double lowest = adapted, highest = adapted;
-    for (std::size_t i = 500; i < r.info.size(); ++i) {
-        lowest = std::min(lowest, r.info[i].step_size);
-        highest = std::max(highest, r.info[i].step_size);
-    }
-    EXPECT_GE(lowest, 0.8 * adapted);
-    EXPECT_LE(highest, 1.2 * adapted);
-    EXPECT_LT(lowest, 0.82 * adapted);  // the band is used, not one value
-    EXPECT_GT(highest, 1.18 * adapted);
-    const double n = 1000.0;  // a third of the draws
-    for (int k = 0; k < 3; ++k) {
-        const double sd = scales.sd[static_cast<std::size_t>(k)];
-        EXPECT_NEAR(mean_of(r, k), 0.0, 4.0 * sd / std::sqrt(n)) << k;
-        EXPECT_NEAR(cov_of(r, k, k), sd * sd, 4.0 * sd * sd * std::sqrt(2.0 / n)) << k;
-    }
-}
-
 // The funnel's neck makes trajectories diverge: they are counted (warm-up
 // apart) and end their trajectory early.
 TEST(NutsDivergence, FunnelDiverges) {
