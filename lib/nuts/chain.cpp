@@ -7,8 +7,7 @@ namespace hrm {
 NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
                            const NutsSettings& settings) {
     const int dim = static_cast<int>(q0.size());
-    return start_nuts_chain(target, q0, warmup, settings,
-                            unit_metric(dim, settings.dense_from < 0 ? dim : settings.dense_from));
+    return start_nuts_chain(target, q0, warmup, settings, unit_metric(dim, dense_start(settings, dim)));
 }
 
 NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& q0, int warmup,
@@ -17,7 +16,7 @@ NutsChain start_nuts_chain(const NutsTarget& target, const std::vector<double>& 
     c.state.q = q0;
     evaluate(target, c.state);
     const int dim = static_cast<int>(q0.size());
-    const int dense_from = settings.dense_from < 0 ? dim : settings.dense_from;
+    const int dense_from = dense_start(settings, dim);
     c.inv_metric = std::move(start);
     c.settings = settings;
     c.warmup = warmup;

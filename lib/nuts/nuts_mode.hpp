@@ -55,10 +55,10 @@ std::shared_ptr<NutsMode> make_nuts_mode(CollapsedDensity density, ToCoordinates
     NutsSettings settings;
     if (choices.dense_global)
         settings.dense_from = mode->density.nresp;
-    const int dense_from = choices.dense_global ? mode->density.nresp : mode->target.dim;
     mode->chain = choices.curvature_start
                       ? start_nuts_chain(mode->target, q0, warmup, settings,
-                                         curvature_metric(mode->target, q0, mode->density.nresp, dense_from))
+                                         curvature_metric(mode->target, q0, mode->density.nresp,
+                                                          dense_start(settings, mode->target.dim)))
                       : start_nuts_chain(mode->target, q0, warmup, settings);
     mode->population_draw = choices.population_draw;
     return mode;

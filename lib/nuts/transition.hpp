@@ -26,6 +26,11 @@ struct NutsSettings {
     int dense_from = -1;             // first coordinate of the metric's dense block; -1: a diagonal metric
 };
 
+// The dense block's first coordinate over dim coordinates (dim: none).
+inline int dense_start(const NutsSettings& settings, int dim) {
+    return settings.dense_from < 0 ? dim : settings.dense_from;
+}
+
 struct TransitionInfo {
     double step_size = 0.0;
     int depth = 0;

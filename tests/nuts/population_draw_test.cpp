@@ -1,6 +1,6 @@
-// The population's draw between NUTS iterations: it leaves every
-// proficiency where it was and draws the mean and variance exactly as the
-// other samplers' population step does from the same stream.
+// The population's draw between NUTS iterations: it holds every
+// proficiency fixed and draws the mean and variance exactly as the other
+// samplers' population step does from the same stream.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -440,7 +440,7 @@ TEST(SummaryRun, BadInputIsOneLineAndWritesNothing) {
 }
 
 // No output may land on a file the summary reads, by its own path, another
-// path, a hard link or a symbolic link: the chain stays as it was.
+// path, a hard link or a symbolic link: the chain's files keep their bytes.
 TEST(SummaryRun, OutputsNeverOverwriteAChainsFiles) {
     struct Target {
         const char* option;
